@@ -1,0 +1,81 @@
+// An in-memory console for tests: a script of keys and clock steps, a clock
+// that moves only when the script or a pause says so, and a record of every
+// sound. Screens are checked cell by cell through the Console accessors.
+#pragma once
+
+#include "console/console.h"
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+// Thrown when the program asks for a key after the script is used up, so a
+// test of an endless screen loop ends instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("key script used up") {}
+};
+
+struct SoundEvent {
+    enum Kind { TONE, SILENCE, PAUSE, BELL };
+    Kind kind;
+    unsigned value;         // Hz for TONE, ms for PAUSE, 0 otherwise
+    long long atMs;         // test clock when it happened, ms since the start
+    bool operator==(const SoundEvent&) const = default;
+};
+
+class TestConsole : public Console {
+public:
+    explicit TestConsole(DateTime start = {}, bool monochrome = false);
+
+    // ---- the script, consumed in order ----
+    // Ordinary keys, one per byte ("1\r" types 1 and Enter).
+    TestConsole& keys(std::string_view chars);
+    TestConsole& key(int code);
+    // An extended key: 0 then the scan code (key::UP, key::PAGE_DOWN, ...).
+    TestConsole& extended(int scanCode);
+    // The clock moves ms milliseconds when the program next polls or reads
+    // a key and this step is reached.
+    TestConsole& advance(long long ms);
+
+    // ---- the program's side ----
+    // A waiting key: true when the next step is a key. A clock step at the
+    // head of the script is taken and false is returned, so a polling loop
+    // sees the time move. An empty script throws ScriptExhausted.
+    bool keyPressed() override;
+    // Takes clock steps until a key comes; an empty script throws ScriptExhausted.
+    int readKey() override;
+    DateTime now() override;
+    void sound(unsigned hz) override;
+    void noSound() override;
+    void delay(unsigned ms) override;  // advances the clock, recorded as a PAUSE
+    void bell() override;
+
+    // ---- what the test inspects ----
+    const std::vector<SoundEvent>& sounds() const { return sounds_; }
+    long long elapsedMs() const { return clockMs_; }
+    bool scriptDone() const { return script_.empty(); }
+    // The text of len cells from (col, row), as code page 437 bytes.
+    std::string text(int col, int row, int len) const;
+    // A whole row of 80 cells.
+    std::string row(int row) const { return text(1, row, COLUMNS); }
+    std::uint8_t attrAt(int col, int row) const { return cell(col, row).attr; }
+    // The whole screen as 25 lines joined by '\n', for failure messages.
+    std::string dump() const;
+
+private:
+    struct Step {
+        bool isKey;
+        long long value;  // key code, or ms for a clock step
+    };
+    std::deque<Step> script_;
+    std::vector<SoundEvent> sounds_;
+    DateTime start_;
+    long long clockMs_ = 0;
+};
+
+}  // namespace console
