@@ -97,7 +97,10 @@ public:
     std::uint8_t textAttr() const { return attr_; }
 
     // Writes at the cursor in the current attribute, wrapping at the window's
-    // right edge and scrolling the window up at its bottom. Control bytes:
+    // right edge and scrolling the window up at its bottom. A character put
+    // into the window's last column moves the cursor to column 1 of the next
+    // row at once (so writing the bottom-right cell scrolls the window), and
+    // the blank row that enters gets the current attribute. Control bytes:
     // '\r' to column 1, '\n' one row down (scrolling at the bottom), '\b' one
     // column left (not past column 1), '\a' sounds the bell; every other byte,
     // including the box-drawing ones, is put into a cell.
@@ -125,6 +128,7 @@ public:
     // Changes only the attribute of count cells from (col, row), stopping at column 80.
     void putAttr(int col, int row, int count, std::uint8_t attr);
 
+    // restore() gives back cells, window, cursor, attribute and cursor visibility.
     Snapshot save() const;
     void restore(const Snapshot& s);
 
@@ -142,7 +146,7 @@ public:
     virtual bool keyPressed() = 0;
     // Waits for a key and returns it without echo (extended keys as 0, then the scan code).
     virtual int readKey() = 0;
-    // Discards every key that is waiting.
+    // Discards every key that is waiting (see keyWaiting()).
     void flushKeys();
     // Reads a line with echo at the cursor: printable keys are echoed and kept
     // up to maxLength characters (more are ignored with a bell), Backspace
@@ -165,6 +169,11 @@ public:
     virtual void refresh() {}
 
 protected:
+    // True when a key has already been typed and not yet read; flushKeys()
+    // discards while this holds. The terminal answers without waiting; the
+    // test console only for keys scripted as typed ahead, since its other
+    // keys stand for keys the user presses later.
+    virtual bool keyWaiting();
     void setMonochrome(bool mono) { monochrome_ = mono; }
     const std::array<Cell, COLUMNS * ROWS>& cells() const { return cells_; }
 

@@ -41,6 +41,10 @@ public:
     // The clock moves ms milliseconds when the program next polls or reads
     // a key and this step is reached.
     TestConsole& advance(long long ms);
+    // Keys already typed before the program looks: Console::flushKeys()
+    // discards them, while it leaves the keys of keys()/key()/extended() alone
+    // (those stand for keys pressed after the program asked).
+    TestConsole& typeAhead(std::string_view chars);
 
     // ---- the program's side ----
     // A waiting key: true when the next step is a key. A clock step at the
@@ -49,6 +53,8 @@ public:
     bool keyPressed() override;
     // Takes clock steps until a key comes; an empty script throws ScriptExhausted.
     int readKey() override;
+    // The start plus the milliseconds advanced so far, as a calendar date and
+    // time (the weekday follows from the date, whatever the start said).
     DateTime now() override;
     void sound(unsigned hz) override;
     void noSound() override;
@@ -67,11 +73,16 @@ public:
     // The whole screen as 25 lines joined by '\n', for failure messages.
     std::string dump() const;
 
+protected:
+    bool keyWaiting() override;
+
 private:
     struct Step {
         bool isKey;
         long long value;  // key code, or ms for a clock step
+        bool typedAhead = false;
     };
+    void takeClockSteps();
     std::deque<Step> script_;
     std::vector<SoundEvent> sounds_;
     DateTime start_;
