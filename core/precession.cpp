@@ -1,0 +1,50 @@
+#include "core/precession.h"
+
+#include "core/angles.h"
+#include "core/calendar.h"
+#include "core/sun.h"
+
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+constexpr double SECONDS_PER_HOUR = 3600;  // also arc seconds per degree
+
+}  // namespace
+
+void PRECESS(double& ra_hours, double& dec_deg, double y0, double y1)
+{
+    if (std::abs(dec_deg) == 90)
+        return;
+    const double t = y1 - y0;
+    const double a = ra_hours * 15 * DEG_TO_RAD;
+    const double d = dec_deg * DEG_TO_RAD;
+    const double m = 3.0369677232 + 0.000018617144993 * y0;
+    const double n = 1.3472937109 - 0.0000057028552464 * y0;
+    const double nPrime = 20.20794 - 0.000084799979074 * y0;
+    ra_hours = ra_hours + (m + n * std::sin(a) * std::sin(d) / std::cos(d)) * t / SECONDS_PER_HOUR;
+    dec_deg = dec_deg + nPrime * std::cos(a) * t / SECONDS_PER_HOUR;
+}
+
+double ZENITHDISTFROMTRIG(double sinLat, double cosLat, double sinDec, double cosDec, double hourAngle_deg)
+{
+    const double cosZ = sinLat * sinDec + cosLat * cosDec * std::cos(hourAngle_deg * DEG_TO_RAD);
+    return ACOSINE(cosZ) / DEG_TO_RAD;
+}
+
+double ZENITHDISTATLST(double ra_hours, double dec_deg, double lst_deg, const SITE& site)
+{
+    const double d = dec_deg * DEG_TO_RAD;
+    return ZENITHDISTFROMTRIG(std::sin(site.latitude_rad), std::cos(site.latitude_rad), std::sin(d), std::cos(d),
+                              HOURANGLEDEG(ra_hours, lst_deg));
+}
+
+double ZENITHDIST(double ra_hours, double dec_deg, double day, int month, int year, double ut_hours,
+                  const SITE& site)
+{
+    return ZENITHDISTATLST(ra_hours, dec_deg, LOCALSIDEREALANGLE(GSIDTIME(day, month, year, ut_hours), site), site);
+}
+
+}  // namespace core

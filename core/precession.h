@@ -1,0 +1,46 @@
+// Precession by the classical annual rates, and a star's zenith distance at
+// a site. Nutation, aberration, proper motion and refraction do not enter.
+#pragma once
+
+#include "core/site.h"
+
+namespace core {
+
+// Carries a position from epoch y0 to epoch y1 with the annual rates of y0:
+//   m  = 3.0369677232 + 0.000018617144993 Y0   seconds of time per year
+//   n  = 1.3472937109 - 0.0000057028552464 Y0  seconds of time per year
+//   n' = 20.20794 - 0.000084799979074 Y0       seconds of arc per year
+//   ra_hours   right ascension, hours, updated in place (not wrapped into [0, 24))
+//   dec_deg    declination, degrees, updated in place (may pass +-90 near a pole)
+//   y0, y1     start and target epochs, decimal years
+// At a declination of exactly +-90 degrees the rate in right ascension has
+// no value; the position is then left unchanged.
+void PRECESS(double& ra_hours, double& dec_deg, double y0, double y1);
+
+// Zenith distance in degrees, [0, 180], of a star at an instant and a site.
+//   ra_hours, dec_deg  the star's position at the epoch of the instant
+//   day, month, year   civil date of the instant
+//   ut_hours           Universal Time, hours
+double ZENITHDIST(double ra_hours, double dec_deg, double day, int month, int year, double ut_hours,
+                  const SITE& site);
+
+// The same from the local sidereal angle (LOCALSIDEREALANGLE, degrees), for
+// callers that form it once for many stars.
+double ZENITHDISTATLST(double ra_hours, double dec_deg, double lst_deg, const SITE& site);
+
+// The last step of both, for callers that also keep the sines and cosines:
+// the zenith distance in degrees from the site's and the star's sine and
+// cosine of latitude and declination and the hour angle in degrees.
+double ZENITHDISTFROMTRIG(double sinLat, double cosLat, double sinDec, double cosDec, double hourAngle_deg);
+
+// Hour angle in degrees, [0, 360) for ordinary values, of a right ascension
+// at a local sidereal angle (degrees): the lower wrap only.
+inline double HOURANGLEDEG(double ra_hours, double lst_deg)
+{
+    double h = lst_deg - 15 * ra_hours;
+    if (h < 0)
+        h += 360;
+    return h;
+}
+
+}  // namespace core
