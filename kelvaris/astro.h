@@ -4,12 +4,14 @@
 #pragma once
 
 #include "console/console.h"
+#include "kelvaris/astrolib/astrolib.h"
 #include "kelvaris/windows.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kelvaris {
 
@@ -26,7 +28,14 @@ constexpr int STRNCOUNT = 25;
 // The whole program-wide state of the calculator. Every menu reads and
 // changes it directly; nothing but LAT, LNG, ELEV and ZTC persists.
 struct CALCSTATE {
-    CALCSTATE(console::Console& c, std::filesystem::path dir) : con(c), win(c), DIR(std::move(dir)) {}
+    // Sets the site to the defaults; INIT then reads the settings file.
+    CALCSTATE(console::Console& c, std::filesystem::path dir) : con(c), win(c), DIR(std::move(dir)) {
+        LAT = DEFAULTLAT;
+        LNG = DEFAULTLNG;
+        ELEV = DEFAULTELEV;
+    }
+    CALCSTATE(const CALCSTATE&) = delete;
+    CALCSTATE& operator=(const CALCSTATE&) = delete;
 
     console::Console& con;
     WINDOWS win;                // the window stack over con
@@ -51,11 +60,12 @@ struct CALCSTATE {
     long double ELAT = 0;    // ecliptic latitude, degrees
     long double ELONG = 0;   // ecliptic longitude, degrees
 
-    // Site and zone (persist in KELVARIS.PCK).
-    long double LAT = DEFAULTLAT;    // degrees, north positive
-    long double LNG = DEFAULTLNG;    // degrees, west positive
-    long double ELEV = DEFAULTELEV;  // metres
-    long double ZTC = DEFAULTZTC;    // hours; zone time = UT + ZTC (+1 h in April to September)
+    // Site (persists in KELVARIS.PCK). These are the astronomy library's own
+    // site variables, which its routines read, so the two never disagree.
+    long double& LAT = astrolib::LAT;    // degrees, north positive
+    long double& LNG = astrolib::LNG;    // degrees, west positive
+    long double& ELEV = astrolib::ELEV;  // metres
+    long double ZTC = DEFAULTZTC;        // hours; zone time = UT + ZTC (+1 h in April to September); persists
 
     long double FROMYEAR = 2000;   // precession epochs, years with fraction
     long double TOYEAR = 2000;

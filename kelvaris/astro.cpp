@@ -1,0 +1,318 @@
+#include "kelvaris/astro.h"
+
+#include "kelvaris/astrolib/astrolib.h"
+#include "kelvaris/global.h"
+#include "kelvaris/kelvaris.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace kelvaris {
+
+namespace {
+
+constexpr long double PI = std::numbers::pi_v<long double>;
+constexpr long double DEGTORAD = PI / 180.0L;
+// Light time for one astronomical unit, days (499.0 s).
+constexpr long double LIGHTDAYS_PER_AU = 0.0057757L;
+
+constexpr std::uint8_t DEGREESIGN = 248;  // code page 437
+
+// The fixed label lines of rows 3 to 23.
+constexpr const char* LABELS[21] = {
+    "        Time                                  Solar Ephimerides",
+    " Date               :                     Sun Mean Lng      :",
+    " Greenwich Time     :                     Sun True Lng      :",
+    " Zone Time          :                     Perihelion Lng    :",
+    "                                          Sun Anomaly       :",
+    "       Julian Days",
+    " Geocentric         :                     RadVel Correction :",
+    " Heliocentrick      :",
+    " Julian Centuries   :                         Horizontal Coordinates",
+    " Bessel Centuries   :                     Zenith Distance   :",
+    " Day Of Year        :                     Height            :",
+    "                                          Azimuth           :",
+    "       Sideral Time",
+    " Greenwich mean     :                         Ecliptic Coordinates",
+    " Local mean         :                     Latitude          :",
+    "                                          Longitude         :",
+    "       Earth Orbit",
+    " Semimajor axis     :                         Equatorial Coordinates",
+    " Eccentricity       :                     Declination       :",
+    " Perihelion Lng     :                     Right Ascention   :",
+    " Ecliptic Obliquity :                     Hour Angle        :",
+};
+
+constexpr const char* MENUNAMES[6] = {"Config", "Date", "Time", "Coord", "Other", "Quit"};
+
+std::string format(const char* fmt, auto... args) {
+    char buf[128];
+    const int n = std::snprintf(buf, sizeof buf, fmt, args...);
+    return std::string(buf, n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1));
+}
+
+// Time of day from its parts: "hh" "h " "mm" "m " "ss" "s", seconds rounded.
+std::string FMTHMS(unsigned h, unsigned m, long double sec) {
+    return format("%2uh %2um %2llds", h, m, static_cast<long long>(std::llround(sec)));
+}
+
+std::int16_t i16(unsigned v) { return static_cast<std::int16_t>(v); }
+std::uint16_t u16(unsigned v) { return static_cast<std::uint16_t>(v); }
+
+long double localSiderealTime(const CALCSTATE& s) {
+    long double LST = 0, GST = 0;
+    astrolib::ST(i16(s.MONTH), i16(s.DAY), i16(s.YEAR), i16(s.HOUR), i16(s.MINUTES), s.SECONDS, LST, GST);
+    return LST;
+}
+
+}  // namespace
+
+std::string FMTTIME(long double hours) {
+    int sign;
+    unsigned h, m;
+    long double sec;
+    DEGR(hours, sign, h, m, sec);
+    return FMTHMS(h, m, sec);
+}
+
+std::string FMTHOURS(long double hours, int w) {
+    int sign;
+    unsigned h, m;
+    long double sec;
+    DEGR(hours, sign, h, m, sec);
+    return format("%*uh %2um %5.2Lfs", w, h, m, sec);
+}
+
+std::string FMTDEG(long double degrees, int w) {
+    int sign;
+    unsigned d, m;
+    long double sec;
+    DEGR(degrees, sign, d, m, sec);
+    return format("%*u%c %2u' %5.2Lf\"", w, d, static_cast<char>(DEGREESIGN), m, sec);
+}
+
+std::string FMTSDEG(long double degrees, int w) {
+    return (degrees < 0 ? "-" : " ") + FMTDEG(degrees, w);
+}
+
+std::string FMTREAL(long double x, int w, int d) { return format("%*.*Lf", w, d, x); }
+
+std::string FMTINT(long long n, int w) { return format("%*lld", w, n); }
+
+void WRITEAT(CALCSTATE& s, int x, int y, std::string_view text) {
+    s.con.gotoXY(x, y);
+    s.con.write(text);
+}
+
+void NORMSTR(CALCSTATE& s) {
+    for (int k = 0; k < 6; ++k) s.STRN[static_cast<std::size_t>(k + 1)] = MENUNAMES[k];
+}
+
+void SETJD(CALCSTATE& s) {
+    s.PARTOFDAY = (s.SECONDS / 3600.0L + s.MINUTES / 60.0L + s.HOUR) / 24.0L;
+    s.JD = s.PARTOFDAY + astrolib::JULDAY(static_cast<std::int32_t>(s.MONTH), static_cast<std::int32_t>(s.DAY),
+                                          static_cast<std::int32_t>(s.YEAR)) -
+           0.5L;
+}
+
+void READCLOCK(CALCSTATE& s) {
+    const console::DateTime t = s.con.now();
+    std::uint16_t y = u16(static_cast<unsigned>(t.year)), m = u16(static_cast<unsigned>(t.month)),
+                  d = u16(static_cast<unsigned>(t.day));
+    s.DAYOFW = static_cast<unsigned>(t.weekday);
+    const long double seconds = t.hundredths / 100.0L + t.second;
+    long double h = seconds / 3600.0L + t.minute / 60.0L + t.hour;
+    astrolib::TO_UT(y, m, d, h, s.ZTC);
+    s.YEAR = y;
+    s.MONTH = m;
+    s.DAY = d;
+    int sign;
+    DEGR(h, sign, s.HOUR, s.MINUTES, s.SECONDS);
+    SETJD(s);
+}
+
+void EQ1(CALCSTATE& s) {
+    const long double LST = localSiderealTime(s);
+    s.RA = LST - s.HANGLE;
+    if (s.RA < 0) s.RA += 24.0L;
+    astrolib::EQTOHOR(s.HANGLE, s.DECL, s.LAT, s.AZIMUT, s.Z, s.HI);
+    astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);
+}
+
+void EQ2(CALCSTATE& s) {
+    const long double LST = localSiderealTime(s);
+    s.HANGLE = astrolib::HOURANGLE(s.RA, LST);
+    astrolib::EQTOHOR(s.HANGLE, s.DECL, s.LAT, s.AZIMUT, s.Z, s.HI);
+    astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);
+}
+
+void ECL(CALCSTATE& s) {
+    const long double eps = astrolib::ECLIPTICOBL(s.JD);
+    astrolib::ECLTOEQ(s.ELAT, s.ELONG, eps, s.RA, s.DECL);
+    const long double LST = localSiderealTime(s);
+    s.HANGLE = astrolib::HOURANGLE(s.RA, LST);
+    astrolib::EQTOHOR(s.HANGLE, s.DECL, s.LAT, s.AZIMUT, s.Z, s.HI);
+}
+
+void HOR(CALCSTATE& s) {
+    const long double LST = localSiderealTime(s);
+    astrolib::HORTOEQ(s.AZIMUT, s.HI, s.LAT, s.HANGLE, s.DECL);
+    s.RA = LST - s.HANGLE;
+    if (s.RA < 0) s.RA += 24.0L;
+    astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);
+}
+
+void WRITEDATE(CALCSTATE& s) {
+    s.con.textAttr(s.BCGR);
+    WRITEAT(s, 27, 4, FMTINT(s.DAY, 3) + "." + FMTINT(s.MONTH, 2) + "." + FMTINT(s.YEAR, 4));
+    WRITEAT(s, 27, 5, FMTHMS(s.HOUR, s.MINUTES, s.SECONDS));
+
+    long double h = s.SECONDS / 3600.0L + s.MINUTES / 60.0L + s.HOUR;
+    const std::uint16_t y = u16(s.YEAR), m = u16(s.MONTH), d = u16(s.DAY);
+    astrolib::TO_ZT(y, m, d, h, s.ZTC);
+    if (h < 0)
+        h += 24.0L;
+    else if (h > 24.0L)
+        h -= 24.0L;
+    WRITEAT(s, 27, 6, FMTTIME(h));
+
+    double RVCO = 0, JDG = 0;
+    astrolib::CRVC(static_cast<double>(s.RA), static_cast<double>(s.DECL), i16(s.YEAR), i16(s.MONTH), i16(s.DAY),
+                   i16(s.HOUR), i16(s.MINUTES), static_cast<std::int16_t>(std::lround(s.SECONDS)), RVCO, JDG);
+    WRITEAT(s, 62, 9, FMTREAL(RVCO, 12, 5) + " km/s");
+    WRITEAT(s, 22, 9, FMTREAL(JDG, 16, 5));
+
+    const long double JC = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
+    WRITEAT(s, 24, 11, FMTREAL(JC, 14, 10));
+    WRITEAT(s, 24, 12, FMTREAL(astrolib::BESSCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY), 14, 10));
+    WRITEAT(s, 24, 13, FMTINT(astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY)), 14));
+
+    long double LST = 0, GST = 0;
+    astrolib::ST(i16(s.MONTH), i16(s.DAY), i16(s.YEAR), i16(s.HOUR), i16(s.MINUTES), s.SECONDS, LST, GST);
+    WRITEAT(s, 24, 16, FMTHOURS(GST, 2));
+    WRITEAT(s, 24, 17, FMTHOURS(LST, 2));
+
+    long double A = 0, E = 0, P = 0;
+    astrolib::EARTHORBIT(s.JD, A, E, P);
+    WRITEAT(s, 22, 20, FMTREAL(A, 14, 11) + " AU");
+    WRITEAT(s, 25, 21, FMTREAL(E, 14, 10));
+    WRITEAT(s, 24, 22, FMTDEG(P, 3));
+    WRITEAT(s, 24, 23, FMTDEG(astrolib::ECLIPTICOBL(s.JD), 3));
+
+    long double L = 0, LP = 0, MA = 0;
+    astrolib::SOLAREPHIM(s.JD, L, LP, MA);
+    WRITEAT(s, 64, 4, FMTDEG(L, 3));
+    WRITEAT(s, 64, 5, FMTDEG(astrolib::SUNTRUELONG(JC), 3));
+    WRITEAT(s, 64, 6, FMTDEG(LP, 3));
+    WRITEAT(s, 64, 7, FMTDEG(MA, 3));
+}
+
+long double HELIOJD(const CALCSTATE& s) {
+    long double A = 0, E = 0, P = 0;
+    astrolib::EARTHORBIT(s.JD, A, E, P);
+    const long double JC = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
+    const long double L = astrolib::SUNTRUELONG(JC) * DEGTORAD;  // radians
+    const long double B = std::sqrt((1.0L - E * E) * A * A);
+    const long double F = L - P * DEGTORAD;
+    const long double X = A * std::cos(F);
+    const long double Y = B * std::sin(F);
+    const long double R = std::sqrt(X * X + Y * Y);  // Sun-Earth distance, AU
+    const long double delta =
+        LIGHTDAYS_PER_AU * R * std::cos(s.ELAT * DEGTORAD) * std::cos(s.ELONG * DEGTORAD - L);  // days
+    return s.JD - delta;
+}
+
+void WRITECOORD(CALCSTATE& s) {
+    WRITEAT(s, 64, 12, FMTDEG(s.Z, 3));
+    WRITEAT(s, 63, 13, FMTSDEG(s.HI, 3));
+    WRITEAT(s, 63, 14, FMTSDEG(s.AZIMUT, 3));
+    WRITEAT(s, 64, 17, FMTSDEG(s.ELAT, 2));
+    WRITEAT(s, 64, 18, FMTDEG(s.ELONG, 3));
+    WRITEAT(s, 64, 21, FMTSDEG(s.DECL, 2));
+    WRITEAT(s, 64, 22, FMTHOURS(s.RA, 3));
+    WRITEAT(s, 64, 23, FMTHOURS(s.HANGLE, 3));
+    WRITEAT(s, 22, 10, FMTREAL(HELIOJD(s), 16, 5));
+}
+
+void REFRESH(CALCSTATE& s) {
+    WRITEDATE(s);
+    EQ2(s);
+    WRITECOORD(s);
+}
+
+void INIT(CALCSTATE& s) {
+    console::Console& con = s.con;
+    s.SETTINGSERROR.clear();
+    s.LAT = DEFAULTLAT;
+    s.LNG = DEFAULTLNG;
+    s.ELEV = DEFAULTELEV;
+    s.ZTC = DEFAULTZTC;
+    const std::filesystem::path file = s.DIR / SETTINGSNAME;
+    if (FILEEXISTS(file)) READSETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, s.SETTINGSERROR);
+
+    READCLOCK(s);
+    s.FROMYEAR = s.YEAR + astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY)) / 365.25L;
+    s.TOYEAR = s.FROMYEAR;
+    s.EPOCH = 2440000.0L;
+    s.PERIOD = 1.0L;
+
+    if (con.monochrome()) {
+        s.BLR = 0x70;
+        s.BLW = 0x70;
+        s.BCBL = 0x07;
+        s.BLGR = 0x0F;
+        s.BCR = 0x0F;
+        s.RW = 0x0F;
+        s.BCGR = 0x0F;
+        s.DBL = 0x07;
+    } else {
+        s.BLR = 0x1C;
+        s.BLW = 0x1F;
+        s.BCBL = 0x09;
+        s.BLGR = 0x1A;
+        s.BCR = 0x0C;
+        s.RW = 0x4F;
+        s.BCGR = 0x0A;
+        s.DBL = 0x01;
+    }
+
+    HIDECURSOR(con);
+    con.window(1, 1, console::COLUMNS, console::ROWS);
+    con.textAttr(7);
+    con.clrScr();
+    s.win.TOPWINDOW.reset();
+    s.win.WINDOWCOUNT = 0;
+
+    con.textAttr(s.BLR);
+    con.gotoXY(1, 1);
+    con.write(std::string(18, ' ') + "K  E  L  V  A  R  I  S" + std::string(15, ' ') + "V 1 . 0 3");
+    con.clrEol();
+
+    NORMSTR(s);
+    con.textAttr(s.BLGR);
+    con.gotoXY(1, 2);
+    con.clrEol();
+    for (int k = 1; k <= 6; ++k) WRITEAT(s, 12 * k - 5, 2, s.STRN[static_cast<std::size_t>(k)]);
+
+    con.gotoXY(1, 25);
+    con.clrEol();
+    con.write(std::string(22, ' '));
+    con.textAttr(s.BLR);
+    con.write("\x1A \x1B");
+    con.textAttr(s.BLGR);
+    con.write("  -  Select     ");
+    con.textAttr(s.BLR);
+    con.write("ENTER");
+    con.textAttr(s.BLGR);
+    con.write("  -  Alter");
+
+    con.textAttr(s.BCBL);
+    for (int i = 0; i < 21; ++i) WRITEAT(s, 1, 3 + i, LABELS[i]);
+
+    s.RA = 0;
+    s.DECL = 0;
+    REFRESH(s);
+}
+
+}  // namespace kelvaris
