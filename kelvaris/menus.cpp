@@ -1,11 +1,260 @@
+// The menu frame and input window shared by all menus, and the Config, Date
+// and Time menus.
 #include "kelvaris/menus.h"
+
+#include "kelvaris/global.h"
+#include "kelvaris/windows.h"
+
+#include <cmath>
+#include <cstdint>
 
 namespace kelvaris {
 
-void CONFIG(CALCSTATE&) {}
-void DATE(CALCSTATE&) {}
-void TIME(CALCSTATE&) {}
-void COORD(CALCSTATE&) {}
-void OTHER(CALCSTATE&) {}
+namespace {
+
+// Code page 437 arrows of the help lines.
+constexpr char ARROWUP = 24;
+constexpr char ARROWDOWN = 25;
+
+// Width and height of every input window, frame included.
+constexpr int INPUTW = 25;
+constexpr int INPUTH = 3;
+
+// Pause after a refused date, minutes (6 s; Enter or Esc cut it short).
+constexpr long double ERRORPAUSE = 0.1L;
+// How long a date or time entered in real-time mode stays on the screen
+// before the clock takes over again, minutes.
+constexpr long double PREVIEWHOLD = 2.0L;
+
+// Writes a menu value at window position (x, y) in BCBL, blanking the rest of
+// the row so a shorter value leaves nothing of a longer one behind (the cells
+// right of every value are blank by layout).
+void putValue(CALCSTATE& s, int x, int y, const std::string& text) {
+    WRITESTR(s.con, x, y, text + std::string(console::COLUMNS, ' '), s.BCBL);
+}
+
+bool usable(long double v) { return std::isfinite(v) && std::fabs(v) <= ENTRYLIMIT; }
+
+// The value of a "d m s" line, or false when it cannot be used at all.
+bool enterAngle(const std::string& line, long double& value) {
+    long double v = 0;
+    ENTERDEG(line, v);
+    if (!usable(v)) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+void VCURSOR(CALCSTATE& s) {
+    WRITESTR(s.con, 1, s.PVC, s.STRN[static_cast<std::size_t>(s.PVC)], s.BCBL);
+    WRITESTR(s.con, 1, s.VC, s.STRN[static_cast<std::size_t>(s.VC)], s.BLW);
+    s.PVC = s.VC;
+}
+
+void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALUES,
+               const std::function<void(int item)>& ACTION) {
+    console::Console& con = s.con;
+    CREATEWINDOW(s.win, m.X, m.Y, m.W, m.H, m.TITLE, s.BLR, s.DBL);
+
+    for (std::size_t i = 0; i < m.LABELS.size() && i < STRNCOUNT; ++i) s.STRN[i + 1] = std::string(m.LABELS[i]);
+    for (std::size_t i = 0; i < m.LABELS.size() && i < STRNCOUNT; ++i) {
+        const int row = static_cast<int>(i) + 1;
+        WRITESTR(con, 1, row, s.STRN[i + 1], row == 1 ? s.BLW : s.BCBL);
+    }
+    if (VALUES) VALUES();
+
+    con.gotoXY(1, m.HELPROW);
+    con.textAttr(s.BLGR);
+    con.write("   ");
+    con.textAttr(s.BLR);
+    con.write(std::string{ARROWUP, ARROWDOWN});
+    con.textAttr(s.BLGR);
+    con.write(" - Select   ");
+    con.textAttr(s.BLR);
+    con.write("ENTER");
+    con.textAttr(s.BLGR);
+    con.write(" -  Alter   ");
+    con.textAttr(s.BLR);
+    con.write("Esc");
+    con.textAttr(s.BLGR);
+    con.write(" -  Quit");
+    con.clrEol();
+
+    s.VC = 1;
+    s.PVC = 1;
+    while (s.CH != 'Q') {
+        const int k = con.readKey();
+        if (k == console::key::EXTENDED) {
+            const int scan = con.readKey();
+            if (scan == console::key::UP) {
+                s.VC = s.VC <= 1 ? m.LASTITEM : s.VC - 1;
+                VCURSOR(s);
+            } else if (scan == console::key::DOWN) {
+                s.VC = s.VC >= m.LASTITEM ? 1 : s.VC + 1;
+                VCURSOR(s);
+            }
+        } else if (k == console::key::ENTER) {
+            if (ACTION) ACTION(s.VC);
+        } else if (k == console::key::ESC) {
+            s.CH = 'Q';
+        } else {
+            BEEP(con);
+        }
+    }
+    s.CH = 'n';
+    NORMSTR(s);
+    CLOSEWINDOW(s.win);
+}
+
+const std::string& INPUTWINDOW(CALCSTATE& s, int X, int Y, std::string_view TITLE, bool KEEPOPEN) {
+    CREATEWINDOW(s.win, X, Y, INPUTW, INPUTH, TITLE, s.BLR, s.DBL);
+    s.con.write("     ");
+    s.S = s.con.readLine();
+    if (!KEEPOPEN) CLOSEWINDOW(s.win);
+    return s.S;
+}
+
+// ---- Config
+
+namespace {
+
+constexpr std::string_view CONFIGLABELS[] = {
+    " Longitude of Observer   ", " Latitude  of Observer   ", " Elevation of Observer   ",
+    " Zone Time Corectioner   ", " Real Time Work          ",
+};
+
+void writeLng(CALCSTATE& s) { putValue(s, 33, 1, FMTSDEG(s.LNG, 2)); }
+void writeLat(CALCSTATE& s) { putValue(s, 33, 2, FMTSDEG(s.LAT, 2)); }
+void writeElev(CALCSTATE& s) { putValue(s, 37, 3, FMTREAL(s.ELEV, 10, 2) + "m"); }
+void writeZtc(CALCSTATE& s) {
+    DEGR(s.ZTC, s.SIGN, s.DEG, s.MIN, s.SEC);
+    std::string text = s.ZTC < 0 ? "-" : " ";
+    text += FMTINT(s.DEG, 2) + "h " + FMTINT(s.MIN, 2) + "m ";
+    putValue(s, 40, 4, text);
+}
+void writeRt(CALCSTATE& s) { putValue(s, 45, 5, s.RTFLAG ? " ON" : "OFF"); }
+
+void configItem(CALCSTATE& s, int item) {
+    switch (item) {
+        case 1:
+            if (!INPUTWINDOW(s, 2, 5, " Longitude : d m s ").empty() && enterAngle(s.S, s.LNG)) writeLng(s);
+            break;
+        case 2:
+            if (!INPUTWINDOW(s, 2, 6, " Latitude : d m s ").empty() && enterAngle(s.S, s.LAT)) writeLat(s);
+            break;
+        case 3: {
+            long double v = 0;
+            if (!INPUTWINDOW(s, 2, 7, " Elevation : [m] ").empty() && STRTOREAL(s.S, v) && usable(v)) {
+                s.ELEV = v;
+                writeElev(s);
+            }
+            break;
+        }
+        case 4:
+            if (!INPUTWINDOW(s, 2, 8, " ZTC : h m ").empty() && enterAngle(s.S, s.ZTC)) writeZtc(s);
+            break;
+        case 5:
+            s.RTFLAG = !s.RTFLAG;
+            writeRt(s);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void CONFIG(CALCSTATE& s) {
+    const MENUDEF m{1, 3, 50, 8, "  Configuration  ",
+                    {std::begin(CONFIGLABELS), std::end(CONFIGLABELS)}, 6, 5};
+    MENUFRAME(
+        s, m,
+        [&s] {
+            writeLng(s);
+            writeLat(s);
+            writeElev(s);
+            writeZtc(s);
+            writeRt(s);
+        },
+        [&s](int item) { configItem(s, item); });
+    if (s.RTFLAG) READCLOCK(s);
+    REFRESH(s);
+}
+
+// ---- Date and Time
+
+void DATE(CALCSTATE& s) {
+    console::Console& con = s.con;
+    if (INPUTWINDOW(s, 9, 3, " Date : dd mm yyyy ", true).empty()) {
+        CLOSEWINDOW(s.win);
+        return;
+    }
+
+    // Day, month and year; a missing or unreadable token counts as 0.
+    int field[3] = {0, 0, 0};
+    const int len = static_cast<int>(s.S.size());
+    int J = 1;
+    for (int i = 0; i < 3 && J <= len; ++i) {
+        std::string token;
+        STRTOK(s.S, ' ', token, J);
+        if (!STRTOINT(token, field[i])) field[i] = 0;
+    }
+    const int day = field[0], month = field[1], year = field[2];
+
+    // Years before 1 are refused with the other invalid dates: the date
+    // fields hold no sign, and the calendar has no year 0. The length of the
+    // month is not tested (31 February computes as 3 March).
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31) {
+        con.gotoXY(1, con.whereY());
+        con.textAttr(s.BCR);
+        con.write("  Error");
+        STOPFORMINUTE(con, ERRORPAUSE);
+        CLOSEWINDOW(s.win);
+        return;
+    }
+    s.YEAR = static_cast<unsigned>(year);
+    s.MONTH = static_cast<unsigned>(month);
+    s.DAY = static_cast<unsigned>(day);
+    CLOSEWINDOW(s.win);
+
+    if (s.RTFLAG) {
+        // The clock's time of day on the entered date: taken as zone time,
+        // so the conversion to UT may move the date by a day.
+        const console::DateTime t = con.now();
+        s.SECONDS = t.hundredths / 100.0L + t.second;
+        long double h = s.SECONDS / 3600.0L + t.minute / 60.0L + t.hour;
+        std::uint16_t y = static_cast<std::uint16_t>(s.YEAR), mo = static_cast<std::uint16_t>(s.MONTH),
+                      d = static_cast<std::uint16_t>(s.DAY);
+        astrolib::TO_UT(y, mo, d, h, s.ZTC);
+        s.YEAR = y;
+        s.MONTH = mo;
+        s.DAY = d;
+        int sign = 1;
+        DEGR(h, sign, s.HOUR, s.MINUTES, s.SECONDS);
+    }
+    SETJD(s);
+    REFRESH(s);
+    if (s.RTFLAG) STOPFORMINUTE(con, PREVIEWHOLD);
+}
+
+void TIME(CALCSTATE& s) {
+    console::Console& con = s.con;
+    if (INPUTWINDOW(s, 21, 3, " Time : h m s ").empty()) return;
+    long double h = 0;
+    if (!enterAngle(s.S, h)) return;
+    // UT as typed, not limited to a day: 25 h is 1 h of the next day.
+    int sign = 1;
+    DEGR(h, sign, s.HOUR, s.MINUTES, s.SECONDS);
+    if (s.RTFLAG) {
+        const console::DateTime t = con.now();
+        s.YEAR = static_cast<unsigned>(t.year);
+        s.MONTH = static_cast<unsigned>(t.month);
+        s.DAY = static_cast<unsigned>(t.day);
+    }
+    SETJD(s);
+    REFRESH(s);
+    if (s.RTFLAG) STOPFORMINUTE(con, PREVIEWHOLD);
+}
 
 }  // namespace kelvaris

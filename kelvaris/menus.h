@@ -21,4 +21,50 @@ void TIME(CALCSTATE& s);
 void COORD(CALCSTATE& s);
 void OTHER(CALCSTATE& s);
 
+// Inside the open menu's window: gives item PVC back its BCBL, highlights
+// item VC in BLW (labels from STRN, at column 1 of their rows); then PVC = VC.
+void VCURSOR(CALCSTATE& s);
+
+// One vertical menu: its window (screen column X, row Y, W x H cells, frame
+// included, titled TITLE), its labels (rows 1, 2, ... of the window), the row
+// of its help line and the last item the cursor can reach (items 1..LASTITEM).
+struct MENUDEF {
+    int X, Y, W, H;
+    std::string_view TITLE;
+    std::vector<std::string_view> LABELS;
+    int HELPROW;
+    int LASTITEM;
+};
+
+// The menu frame: opens the window, writes the labels and (through VALUES)
+// the current values, the help line, then moves the item cursor with Up and
+// Down and runs ACTION(item) on Enter until Esc. Plain keys other than Enter
+// and Esc beep; other extended keys are ignored. On Esc the labels are set
+// back to the menu names and the window is closed; the menu's own closing
+// steps are left to the caller.
+void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALUES,
+               const std::function<void(int item)>& ACTION);
+
+// The input window: 25 x 3 cells at screen column X, row Y, titled TITLE
+// (which names the expected form). Shows five blanks, reads a line with echo
+// into s.S and returns it. Closes the window unless KEEPOPEN (the date entry
+// keeps it open to show its error in it).
+const std::string& INPUTWINDOW(CALCSTATE& s, int X, int Y, std::string_view TITLE,
+                               bool KEEPOPEN = false);
+
+// Writes the eight values of the Coord window in BCBL.
+void WRCOORD(CALCSTATE& s);
+
+// Phase of a star at Julian date JD for the ephemeris EPOCH (Julian date) and
+// PERIOD (days): the fractional part of (JD - EPOCH) / PERIOD with the sign of
+// the quotient, so between -1 and 1 and negative before the epoch. 0 when the
+// period is 0.
+long double PHASE(long double JD, long double EPOCH, long double PERIOD);
+
+// Largest magnitude an entered angle, time, elevation or epoch year may have
+// (degrees, hours, metres or years): far beyond any real entry, and small
+// enough that everything derived from it still splits into whole units,
+// minutes and seconds for display. A larger entry is ignored like an empty line.
+constexpr long double ENTRYLIMIT = 1.0e6L;
+
 }  // namespace kelvaris
