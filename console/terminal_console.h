@@ -1,0 +1,71 @@
+// The console on a real terminal, through ncurses (wide-character build).
+//
+// A program opens it once in main() and hands it on as a console::Console&:
+//
+//     console::TerminalConsole term({.sound = !quiet});
+//     return runProgram(term);
+//
+// While it lives, the user's screen is kept aside (the terminal's alternate
+// screen) and the keyboard is read key by key without echo. Leaving its scope
+// gives the screen and the terminal's modes back; so do exit(), Ctrl-C,
+// SIGTERM, SIGHUP, SIGQUIT, an uncaught exception and a crash. A program that
+// prints a last message to stderr should do it after the console is gone, or
+// the message lands on the screen that is about to be put away.
+//
+// Only one may be open at a time. It needs a terminal on standard input and
+// standard output and throws std::runtime_error otherwise.
+#pragma once
+
+#include "console/console.h"
+
+#include <memory>
+
+namespace console {
+
+struct TerminalOptions {
+    // false turns every tone and bell off; a non-empty SUITE_NO_SOUND in the
+    // environment does the same.
+    bool sound = true;
+    // true selects the monochrome colour sets on any terminal; NO_COLOR in the
+    // environment and a terminal without colours select them too.
+    bool monochrome = false;
+};
+
+class TerminalConsole : public Console {
+public:
+    explicit TerminalConsole(TerminalOptions options = {});
+    ~TerminalConsole() override;
+
+    // Waits up to KEY_WAIT_MS for a key.
+    bool keyPressed() override;
+    int readKey() override;
+    // The local date and time of the system clock.
+    DateTime now() override;
+    // A terminal has no tone generator: the start of a tone after silence
+    // rings the terminal bell once; bells are at most BELLS_PER_SECOND apart.
+    void sound(unsigned hz) override;
+    void noSound() override;
+    void delay(unsigned ms) override;
+    void bell() override;
+    // Sends the cells that changed since the last refresh, and the cursor.
+    void refresh() override;
+
+    bool soundEnabled() const;
+
+    // How long keyPressed() waits before it says no, and how long after an
+    // Esc byte a following byte still makes it an escape sequence (ms).
+    static constexpr int KEY_WAIT_MS = 30;
+    static constexpr int ESCAPE_WAIT_MS = 30;
+    // A pointing screen that beeps every second must not turn into a
+    // continuous rattle of bells.
+    static constexpr int BELLS_PER_SECOND = 4;
+
+protected:
+    bool keyWaiting() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace console
