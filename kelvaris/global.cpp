@@ -97,8 +97,10 @@ bool isNumber(std::string_view s, bool allowFraction) {
 bool STRTOREAL(std::string_view S, long double& X) {
     if (!isNumber(S, true)) return false;
     const std::string text(S);
-    X = std::strtold(text.c_str(), nullptr);
-    return std::isfinite(X);
+    const long double v = std::strtold(text.c_str(), nullptr);
+    if (!std::isfinite(v)) return false;
+    X = v;
+    return true;
 }
 
 bool STRTOINT(std::string_view S, int& X) {

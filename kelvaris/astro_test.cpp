@@ -1,0 +1,280 @@
+// The calculator's main screen as it comes up: labels, every value field at
+// its row and column, and the colour roles.
+#include "kelvaris/astro.h"
+
+#include "kelvaris/kelvaris_testlib.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace kelvaris {
+namespace {
+
+using console::DateTime;
+using console::TestConsole;
+using namespace kelvaris::testing;
+
+constexpr double RAD = std::numbers::pi / 180.0;
+
+// 1 January 2000, 14:00:00 zone time = 12:00:00 UT with the default ZTC of 2 h.
+constexpr DateTime J2000_NOON_ZONE{2000, 1, 1, 6, 14, 0, 0, 0};
+
+const char* const LABELS[21] = {
+    "        Time                                  Solar Ephimerides",
+    " Date               :                     Sun Mean Lng      :",
+    " Greenwich Time     :                     Sun True Lng      :",
+    " Zone Time          :                     Perihelion Lng    :",
+    "                                          Sun Anomaly       :",
+    "       Julian Days",
+    " Geocentric         :                     RadVel Correction :",
+    " Heliocentrick      :",
+    " Julian Centuries   :                         Horizontal Coordinates",
+    " Bessel Centuries   :                     Zenith Distance   :",
+    " Day Of Year        :                     Height            :",
+    "                                          Azimuth           :",
+    "       Sideral Time",
+    " Greenwich mean     :                         Ecliptic Coordinates",
+    " Local mean         :                     Latitude          :",
+    "                                          Longitude         :",
+    "       Earth Orbit",
+    " Semimajor axis     :                         Equatorial Coordinates",
+    " Eccentricity       :                     Declination       :",
+    " Perihelion Lng     :                     Right Ascention   :",
+    " Ecliptic Obliquity :                     Hour Angle        :",
+};
+
+struct Roles {
+    std::uint8_t BLR, BLW, BCBL, BLGR, BCR, RW, BCGR, DBL;
+};
+constexpr Roles COLOUR{0x1C, 0x1F, 0x09, 0x1A, 0x0C, 0x4F, 0x0A, 0x01};
+constexpr Roles MONO{0x70, 0x70, 0x07, 0x0F, 0x0F, 0x0F, 0x0F, 0x07};
+
+// The frame of the screen: banner, menu bar, labels and help line, with their roles.
+void expectFixedScreen(const TestConsole& con, const Roles& r) {
+    const std::string banner = std::string(18, ' ') + "K  E  L  V  A  R  I  S" + std::string(15, ' ') + "V 1 . 0 3";
+    EXPECT_EQ(con.row(1), banner + std::string(80 - banner.size(), ' '));
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(con.attrAt(c, 1), r.BLR) << "banner column " << c;
+
+    const char* names[6] = {"Config", "Date", "Time", "Coord", "Other", "Quit"};
+    for (int k = 1; k <= 6; ++k) {
+        const std::string name = names[k - 1];
+        EXPECT_EQ(con.text(12 * k - 5, 2, static_cast<int>(name.size())), name);
+        // "Config" starts highlighted.
+        EXPECT_EQ(con.attrAt(12 * k - 5, 2), k == 1 ? r.BLR : r.BLGR) << name;
+    }
+    for (int c : {1, 6, 13, 80}) EXPECT_EQ(con.attrAt(c, 2), r.BLGR) << "bar column " << c;
+
+    for (int i = 0; i < 21; ++i) {
+        const std::string label = LABELS[i];
+        for (std::size_t c = 0; c < label.size(); ++c) {
+            if (label[c] == ' ') continue;
+            const int col = static_cast<int>(c) + 1;
+            ASSERT_EQ(con.cell(col, 3 + i).ch, static_cast<std::uint8_t>(label[c])) << "row " << 3 + i << " col " << col;
+            ASSERT_EQ(con.attrAt(col, 3 + i), r.BCBL) << "row " << 3 + i << " col " << col;
+        }
+    }
+    EXPECT_EQ(con.row(24), std::string(80, ' '));
+
+    const std::string help = std::string(22, ' ') + "\x1A \x1B" + "  -  Select     " + "ENTER" + "  -  Alter";
+    EXPECT_EQ(con.row(25), help + std::string(80 - help.size(), ' '));
+    for (int c = 1; c <= 80; ++c) {
+        const bool key = (c >= 23 && c <= 25) || (c >= 42 && c <= 46);
+        ASSERT_EQ(con.attrAt(c, 25), key ? r.BLR : r.BLGR) << "help column " << c;
+    }
+}
+
+void expectValueAttr(const TestConsole& con, int col, int row, int len, std::uint8_t attr) {
+    for (int c = col; c < col + len; ++c) ASSERT_EQ(con.attrAt(c, row), attr) << "value at row " << row << " col " << c;
+}
+
+TEST(MainScreen, DefaultSiteAtJ2000Noon) {
+    TempDir dir;
+    TestConsole con(J2000_NOON_ZONE);
+    ASSERT_EQ(runCalculator(con, dir.path), -1);
+    SCOPED_TRACE(con.dump());
+    expectFixedScreen(con, COLOUR);
+    EXPECT_FALSE(con.cursorVisible());
+
+    // Fields whose text follows from published values:
+    // JD 2451545.0 at 2000 Jan 1 12h UT; 1.0 Julian century since 1900 Jan 0.5;
+    // the sidereal times at LNG = -23.34583333 and the orbit and obliquity at
+    // J2000 are the library's reference values.
+    struct Field {
+        int row, col;
+        std::string text;
+    };
+    const Field fields[] = {
+        {4, 27, "  1. 1.2000"},
+        {5, 27, "12h  0m  0s"},
+        {6, 27, "14h  0m  0s"},  // zone time, no summer hour in January
+        {9, 22, "   2451545.00000"},
+        {11, 24, "  1.0000000000"},
+        {13, 24, "             1"},
+        {16, 24, "18h 41m 50.47s"},
+        {17, 24, "20h 15m 13.47s"},
+        {20, 22, " 1.00000101778 AU"},
+        {21, 25, "  0.0167086170"},
+        {22, 24, "102\xF8 56' 14.45\""},
+        {23, 24, " 23\xF8 26' 21.45\""},
+        // The star starts at RA 0 h, declination 0: on the equinox.
+        {17, 64, "  0\xF8  0'  0.00\""},
+        {18, 64, "  0\xF8  0'  0.00\""},
+        {21, 64, "  0\xF8  0'  0.00\""},
+        {22, 64, "  0h  0m  0.00s"},
+        {23, 64, " 20h 15m 13.47s"},  // hour angle = local sidereal time
+    };
+    for (const Field& f : fields) {
+        EXPECT_EQ(con.text(f.col, f.row, static_cast<int>(f.text.size())), f.text) << "row " << f.row;
+        expectValueAttr(con, f.col, f.row, static_cast<int>(f.text.size()), COLOUR.BCGR);
+    }
+
+    // Besselian centuries: (2451545 - 2415020.31352) / 36524.2198781.
+    EXPECT_NEAR(std::stod(con.text(24, 12, 14)), (2451545 - 2415020.31352) / 36524.2198781, 2e-10);
+    EXPECT_EQ(con.text(24, 12, 14).find('.'), 3u);  // width 14, 10 decimals
+
+    // Solar elements at J2000 (Astronomical Almanac low-precision formulas:
+    // L0 = 280.460, M = 357.529, true longitude 280.37, perigee 282.94),
+    // to the library's older formulas' agreement of a few hundredths.
+    EXPECT_NEAR(parseDeg(con.text(64, 4, 15)), 280.46, 0.02);
+    EXPECT_NEAR(parseDeg(con.text(64, 5, 15)), 280.37, 0.02);
+    EXPECT_NEAR(parseDeg(con.text(64, 6, 15)), 282.94, 0.02);
+    EXPECT_NEAR(parseDeg(con.text(64, 7, 15)), 357.53, 0.02);
+
+    // Horizontal coordinates of RA 0, Dec 0 at hour angle H and latitude phi:
+    // cos z = cos(phi) cos(H); azimuth from the south, west positive.
+    const double H = parseHours("20h 15m 13.47s") * 15 * RAD;
+    const double phi = DEFAULTLAT * RAD;
+    const double z = std::acos(std::cos(phi) * std::cos(H)) / RAD;
+    const double az = std::atan2(std::sin(H), std::cos(H) * std::sin(phi)) / RAD;
+    EXPECT_NEAR(parseDeg(con.text(64, 12, 15)), z, 1e-4);
+    EXPECT_NEAR(parseDeg(con.text(63, 13, 16)), 90 - z, 1e-4);
+    EXPECT_NEAR(parseDeg(con.text(63, 14, 16)), az, 1e-4);
+    EXPECT_EQ(con.text(63, 14, 1), "-");  // east of the meridian
+    expectValueAttr(con, 63, 14, 16, COLOUR.BCGR);
+
+    // Heliocentric JD: the light time 0.0057757 d/AU times the Sun's distance
+    // (0.98333 AU) and the cosine of the star's elongation from the Sun (ecliptic
+    // longitude 0 against the Sun's 280.37 deg).
+    const double hjd = 2451545.0 - 0.0057757 * 0.98333 * std::cos(280.37 * RAD);
+    EXPECT_NEAR(std::stod(con.text(22, 10, 16)), hjd, 2e-5);
+    expectValueAttr(con, 22, 10, 16, COLOUR.BCGR);
+
+    // Radial-velocity correction: width 12 with 5 decimals, then " km/s";
+    // the Earth's orbital speed bounds it.
+    const std::string rv = con.text(62, 9, 17);
+    EXPECT_EQ(rv.substr(12), " km/s");
+    EXPECT_EQ(rv.find('.'), 6u);
+    EXPECT_LT(std::fabs(std::stod(rv.substr(0, 12))), 31.0);
+}
+
+TEST(MainScreen, SiteAndZoneComeFromTheSettingsFile) {
+    TempDir dir;
+    // Greenwich, zone time = UT (no summer hour in January).
+    writeFile(dir / "KELVARIS.PCK",
+              " 5.00000000000000E+0001\n 0.00000000000000E+0000\n 1.00000000000000E+0002\n 0.00000000000000E+0000\n");
+    TestConsole con(DateTime{2000, 1, 1, 6, 0, 0, 0, 0});
+    ASSERT_EQ(runCalculator(con, dir.path), -1);
+    SCOPED_TRACE(con.dump());
+    expectFixedScreen(con, COLOUR);
+    EXPECT_EQ(con.text(27, 4, 11), "  1. 1.2000");
+    EXPECT_EQ(con.text(27, 5, 11), " 0h  0m  0s");
+    EXPECT_EQ(con.text(27, 6, 11), " 0h  0m  0s");
+    // At longitude 0, 0 h UT: GST = LST = 6 h 39 min 52.19 s (library reference).
+    EXPECT_EQ(con.text(24, 16, 14), " 6h 39m 52.19s");
+    EXPECT_EQ(con.text(24, 17, 14), " 6h 39m 52.19s");
+    // Latitude 50 puts the equinox star below the horizon at H = 6.66 h.
+    const double H = parseHours(" 6h 39m 52.19s") * 15 * RAD;
+    const double z = std::acos(std::cos(50 * RAD) * std::cos(H)) / RAD;
+    EXPECT_NEAR(parseDeg(con.text(64, 12, 15)), z, 1e-4);
+    EXPECT_EQ(con.text(63, 13, 1), "-");
+    EXPECT_NEAR(parseDeg(con.text(63, 13, 16)), 90 - z, 1e-4);
+}
+
+TEST(MainScreen, ZoneTimeCarriesTheSummerHourAndWrapsPastMidnight) {
+    // July: zone time = UT + ZTC + 1 h. A clock of 01:30 on 2 July is
+    // 22:30 UT on 1 July; the date row keeps the UT date.
+    TempDir dir;
+    TestConsole con(DateTime{2023, 7, 2, 0, 1, 30, 0, 0});
+    ASSERT_EQ(runCalculator(con, dir.path), -1);
+    EXPECT_EQ(con.text(27, 4, 11), "  1. 7.2023");
+    EXPECT_EQ(con.text(27, 5, 11), "22h 30m  0s");
+    EXPECT_EQ(con.text(27, 6, 11), " 1h 30m  0s");
+}
+
+TEST(MainScreen, MonochromeConsoleUsesTheMonochromeRoles) {
+    TempDir dir;
+    TestConsole con(J2000_NOON_ZONE, true);
+    ASSERT_EQ(runCalculator(con, dir.path), -1);
+    expectFixedScreen(con, MONO);
+    expectValueAttr(con, 27, 4, 11, MONO.BCGR);
+    expectValueAttr(con, 64, 23, 15, MONO.BCGR);
+}
+
+TEST(MainScreen, DisplayForms) {
+    struct Case {
+        std::string got, expected;
+    };
+    const Case cases[] = {
+        {FMTTIME(13.5083333333L), "13h 30m 30s"},
+        {FMTTIME(0.0L), " 0h  0m  0s"},
+        {FMTHOURS(5.25L, 3), "  5h 15m  0.00s"},
+        {FMTHOURS(-5.25L, 2), " 5h 15m  0.00s"},  // no sign in the hours form
+        {FMTHOURS(123.5L, 2), "123h 30m  0.00s"},  // the field widens
+        {FMTDEG(-12.7583333333L, 3), " 12\xF8 45' 30.00\""},
+        {FMTSDEG(-0.5L, 2), "- 0\xF8 30'  0.00\""},  // minus sign with 0 whole degrees
+        {FMTSDEG(42.68388889L, 2), " 42\xF8 41'  2.00\""},
+        {FMTREAL(-1.5L, 8, 3), "  -1.500"},
+        {FMTREAL(2451545.0L, 16, 5), "   2451545.00000"},
+        {FMTINT(366, 14), "           366"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+// The chains keep the four systems consistent: entering a position in one
+// system and converting back gives the same star.
+TEST(MainScreen, ChainsAgreeWithEachOther) {
+    TestConsole con(J2000_NOON_ZONE);
+    CALCSTATE s(con, ".");
+    READCLOCK(s);
+    s.RA = 5.5L;
+    s.DECL = -20.25L;
+    EQ2(s);
+    const long double ha = s.HANGLE, az = s.AZIMUT, hi = s.HI, elat = s.ELAT, elong = s.ELONG;
+    EXPECT_NEAR(static_cast<double>(s.Z + s.HI), 90.0, 1e-9);
+
+    s.RA = 0;
+    s.DECL = 0;
+    EQ1(s);  // from HANGLE and DECL: RA comes back even with HANGLE > LST
+    s.DECL = -20.25L;
+    s.HANGLE = ha;
+    EQ1(s);
+    EXPECT_NEAR(static_cast<double>(s.RA), 5.5, 1e-9);
+
+    s.RA = s.DECL = 0;
+    s.ELAT = elat;
+    s.ELONG = elong;
+    ECL(s);
+    EXPECT_NEAR(static_cast<double>(s.RA), 5.5, 1e-8);
+    EXPECT_NEAR(static_cast<double>(s.DECL), -20.25, 1e-8);
+    EXPECT_NEAR(static_cast<double>(s.AZIMUT), static_cast<double>(az), 1e-7);
+
+    s.RA = s.DECL = 0;
+    s.AZIMUT = az;
+    s.HI = hi;
+    s.Z = 1234;  // HOR leaves the zenith distance to its caller
+    HOR(s);
+    EXPECT_NEAR(static_cast<double>(s.RA), 5.5, 1e-8);
+    EXPECT_NEAR(static_cast<double>(s.DECL), -20.25, 1e-8);
+    EXPECT_NEAR(static_cast<double>(s.ELONG), static_cast<double>(elong), 1e-7);
+    EXPECT_EQ(s.Z, 1234);
+
+    // An hour angle beyond the local sidereal time still gives RA in 0..24 h.
+    s.HANGLE = 23.9L;
+    s.DECL = 10;
+    EQ1(s);
+    EXPECT_GE(s.RA, 0);
+    EXPECT_LT(s.RA, 24);
+}
+
+}  // namespace
+}  // namespace kelvaris
