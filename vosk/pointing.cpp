@@ -1,0 +1,330 @@
+#include "vosk/pointing.h"
+
+#include "core/angles.h"
+#include "core/calendar.h"
+#include "core/site.h"
+#include "core/sun.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vosk {
+
+namespace {
+
+using core::DEG_TO_RAD;
+
+// Light time for one astronomical unit, in days.
+constexpr double LIGHT_TIME_AU_DAYS = 0.0057755183;
+// Cosine and sine of the obliquity of the ecliptic (23.44 degrees) in HELIOCORR.
+constexpr double COS_OBLIQUITY = 0.9174725891;
+constexpr double SIN_OBLIQUITY = 0.3977990048;
+// Sidereal days per solar day, the rate of LOCALSIDTIME.
+constexpr double SIDEREAL_RATE = 1.0027379;
+// The Sun's disc crosses the horizon within this many degrees of a zenith
+// distance of 90 (its semi-diameter).
+constexpr double SUN_SEMI_DIAMETER = 0.27;
+// Beyond this apparent zenith distance (degrees) Hardie's air mass is not shown.
+constexpr double AIR_MASS_LIMIT = 85;
+
+constexpr char DOUBLE_LINE = '\xCD';
+
+std::string padded(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), DOUBLE_LINE);
+    return text;
+}
+
+double intoHours(double h)
+{
+    h = std::fmod(h, 24.0);
+    if (h < 0)
+        h += 24;
+    if (h >= 24)  // a tiny negative value plus 24 rounds to 24
+        h -= 24;
+    return h;
+}
+
+}  // namespace
+
+UTINSTANT utOfClock(const TIMESTATE& local, int zoneHours)
+{
+    UTINSTANT ut{local.day, local.month, local.year, localHours(local)};
+    ADDHOURS(ut.day, ut.month, ut.year, ut.hours, -zoneHours);
+    return ut;
+}
+
+void PRECESSIAU(double& raHours, double& decDegrees, double fromYear, double toYear)
+{
+    const double T = (fromYear - 2000.0) / 100;
+    const double t = (toYear - fromYear) / 100;
+    const double base = (2306.2181 + 1.39656 * T - 0.000139 * T * T) * t;
+    const double zetaArcsec = base + (0.30188 - 0.000344 * T) * t * t + 0.017998 * t * t * t;
+    const double zArcsec = base + (1.09468 + 0.000066 * T) * t * t + 0.018203 * t * t * t;
+    const double thetaArcsec = (2004.3109 - 0.85330 * T - 0.000217 * T * T) * t
+                               - (0.42665 + 0.000217 * T) * t * t - 0.041833 * t * t * t;
+    const double zeta = zetaArcsec / 3600 * DEG_TO_RAD;
+    const double theta = thetaArcsec / 3600 * DEG_TO_RAD;
+    const double zDeg = zArcsec / 3600;
+
+    const double alpha0 = raHours * 15 * DEG_TO_RAD;
+    const double delta0 = decDegrees * DEG_TO_RAD;
+    const double A = std::cos(delta0) * std::sin(alpha0 + zeta);
+    const double B = std::cos(theta) * std::cos(delta0) * std::cos(alpha0 + zeta) - std::sin(theta) * std::sin(delta0);
+    const double C = std::sin(theta) * std::cos(delta0) * std::cos(alpha0 + zeta) + std::cos(theta) * std::sin(delta0);
+
+    double alpha;
+    if (B != 0)
+        alpha = std::atan(A / B) / DEG_TO_RAD;
+    else  // exactly at a pole: the quotient has no value, take its limit
+        alpha = A > 0 ? 90 : (A < 0 ? -90 : 0);
+    if (B < 0)
+        alpha += 180;
+    alpha += zDeg;
+    if (alpha < 0)
+        alpha += 360;
+    raHours = alpha / 15;
+    decDegrees = ASINE(C) / DEG_TO_RAD;
+}
+
+double ASINE(double x)
+{
+    if (x >= 1)
+        return core::HALF_PI;
+    if (x <= -1)
+        return -core::HALF_PI;
+    return std::atan(x / std::sqrt(1 - x * x));
+}
+
+double SIDTIME0(double jd0h)
+{
+    const double T = (jd0h - 2451545.0) / 36525;
+    double S = 6.697374558 + 2400.051337 * T + 0.0000258622 * T * T;
+    if (S < 0)  // whole multiples of 2400 h, as adding 2400 until it is positive does
+        S += 2400 * std::ceil(-S / 2400);
+    return S - 24 * core::INTPART(S / 24);
+}
+
+double LOCALSIDTIME(const TIMESTATE& local, int zoneHours, double longitudeHours)
+{
+    const double U = (local.hour - zoneHours) + local.minute / 60.0 + local.second / 3600.0
+                     + local.hundredths / 360000.0;
+    const double J0 = core::JULIANDATE(local.day, local.month, local.year);
+    return SIDTIME0(J0) + SIDEREAL_RATE * U + longitudeHours;
+}
+
+double REFRACTION(double altitudeDegrees)
+{
+    double h = altitudeDegrees;
+    if (h < -1.9)
+        h = -1.9;
+    // minutes of arc; 0.0019279 makes the refraction at the zenith zero
+    double R = 1.02 / std::tan((h + 10.3 / (h + 5.11)) * DEG_TO_RAD) + 0.0019279;
+    R = core::INTPART(R * 10000000) / 10000000;
+    return R / 60;
+}
+
+double HELIOCORR(double raHours, double decDegrees, double sunLongitudeDegrees)
+{
+    const double alpha = raHours * 15 * DEG_TO_RAD;
+    const double delta = decDegrees * DEG_TO_RAD;
+    const double lambda = sunLongitudeDegrees * DEG_TO_RAD;
+    return LIGHT_TIME_AU_DAYS
+           * (std::cos(alpha) * std::cos(delta) * std::cos(lambda)
+              + std::sin(lambda) * (COS_OBLIQUITY * std::sin(alpha) * std::cos(delta) + SIN_OBLIQUITY * std::sin(delta)));
+}
+
+double sunLongitudeAt(const UTINSTANT& ut)
+{
+    return core::APPROXSUNLONG(ut.day + ut.hours / 24, ut.month, ut.year);
+}
+
+double STARPHASE(const UTINSTANT& ut, double raHours, double decDegrees, double epochHjd, double periodDays)
+{
+    if (periodDays == 0)
+        return 0;
+    const double d = HELIOCORR(raHours, decDegrees, sunLongitudeAt(ut));
+    const double T0 = epochHjd + d;
+    const double J = core::JULIANDATE(ut.day, ut.month, ut.year) + ut.hours / 24;
+    const double x = (J - T0) / periodDays;
+    double phase = x - core::INTPART(x);
+    if (phase < 0)
+        phase += 1;
+    if (phase >= 1)  // a tiny negative fraction plus 1 rounds to 1
+        phase = 0;
+    return phase;
+}
+
+STARPOSITION starPosition(double lstHours, double raHours, double decDegrees, double latitudeDegrees)
+{
+    STARPOSITION pos;
+    const double H = intoHours(lstHours - raHours);
+    pos.hourAngleHours = H;
+    const double phi = latitudeDegrees * DEG_TO_RAD;
+    const double delta = decDegrees * DEG_TO_RAD;
+    const double h = H * 15 * DEG_TO_RAD;
+    const double cosz = std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(h);
+    const double z = core::ACOSINE(cosz) / DEG_TO_RAD;
+    pos.trueZenithDegrees = z;
+    pos.apparentZenithDegrees = z - REFRACTION(90 - z);
+
+    if (pos.apparentZenithDegrees <= AIR_MASS_LIMIT) {
+        // Hardie's polynomial in the secant of the true zenith distance
+        const double s = 1 / cosz;
+        const double s1 = s - 1;
+        pos.airMass = s - 0.0018167 * s1 - 0.002875 * s1 * s1 - 0.0008083 * s1 * s1 * s1;
+        pos.airMassShown = true;
+    }
+
+    const double D = std::sin(phi) * std::cos(h) - std::cos(phi) * std::tan(delta);
+    double az = D == 0 ? 90 : std::atan(std::sin(h) / D) / DEG_TO_RAD;
+    if (az < 0)
+        az += 180;
+    if (H >= 12)
+        az += 180;
+    if (az >= 360)  // a hair east of the meridian, south: 180 - 1e-14 rounds to 180
+        az -= 360;
+    pos.azimuthDegrees = az;
+    return pos;
+}
+
+double hourAngleWheel(double hourAngleHours, char side, const LOCALPARAMS& params)
+{
+    const double wheel = side == 'W' ? hourAngleHours + 12 + params.westHourAngleCorrection
+                                     : hourAngleHours + params.eastHourAngleCorrection;
+    return intoHours(wheel);
+}
+
+double declinationWheel(double decDegrees, char side, const LOCALPARAMS& params)
+{
+    return side == 'W' ? decDegrees + params.westDeclinationCorrection : decDegrees + params.eastDeclinationCorrection;
+}
+
+std::string airMassText(const STARPOSITION& pos)
+{
+    if (!pos.airMassShown)
+        return "  ********";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "  %8.5f", pos.airMass);
+    return buf;
+}
+
+double sunApparentZenith(const UTINSTANT& ut, double latitudeDegrees, double longitudeHours)
+{
+    const core::SITE site{longitudeHours * 15, latitudeDegrees * DEG_TO_RAD};
+    const double gst = core::GSIDTIME(ut.day, ut.month, ut.year, ut.hours);
+    const double z = core::SUNZENITHDISTFROM(sunLongitudeAt(ut), gst, site);
+    return z - REFRACTION(90 - z);
+}
+
+std::string SUNSTATE(double zs, double previousZs, const std::string& previousState)
+{
+    const char* word;
+    if (zs < 90 - SUN_SEMI_DIAMETER)
+        word = "[day]";
+    else if (zs < 90 + SUN_SEMI_DIAMETER) {
+        if (zs < previousZs)
+            word = "[sunrise]";
+        else if (zs > previousZs)
+            word = "[sunset]";
+        else
+            return previousState;
+    } else if (zs < 96)
+        word = "[civil twilight]";
+    else if (zs < 102)
+        word = "[nautical twilight]";
+    else if (zs <= 108)
+        word = "[astronomical twilight]";
+    else
+        word = "[night]";
+    return padded(word, SUNSTATE_WIDTH);
+}
+
+MINIMUMWINDOWS prepareMinimumWindows(double periodDays, double eclipseDays, double totalityDays,
+                                     double secondaryPhase)
+{
+    MINIMUMWINDOWS w;
+    if (periodDays <= 0)
+        return w;
+    w.valid = true;
+    const double P = periodDays;
+    double D = eclipseDays;
+    double d = totalityDays;
+    double interval = P;  // shortest interval between minima, days
+    if (secondaryPhase != 0) {
+        w.secondary = true;
+        w.f = secondaryPhase < 0.1 ? 0.1 : (secondaryPhase > 0.9 ? 0.9 : secondaryPhase);
+        interval = P * (w.f > 0.5 ? 1 - w.f : w.f);
+    }
+    if (D >= 0.95 * interval)
+        D = 0.95 * interval;
+    if (d > 0.8 * D)
+        d = 0.8 * D;
+    w.totality = d > 0;
+    w.a = D / (2 * P);
+    w.b = d / (2 * P);
+    return w;
+}
+
+std::string MINIMUMSTATE(const MINIMUMWINDOWS& w, double p)
+{
+    std::string state;
+    if (w.valid) {
+        const double a = w.a, b = w.b, f = w.f;
+        if (!w.totality) {
+            if (1 - a <= p && p < 1) state = "[down]";
+            if (0 <= p && p <= a) state = "[up]";
+            if (w.secondary) {
+                if (f - a <= p && p < f) state = "[down]";
+                if (f <= p && p <= f + a) state = "[up]";
+            }
+        } else {
+            if (1 - a <= p && p < 1 - b) state = "[down]";
+            if ((1 - b <= p && p < 1) || (0 <= p && p <= b)) state = "[const]";
+            if (b < p && p <= a) state = "[up]";
+            if (w.secondary) {
+                if (f - a <= p && p < f - b) state = "[down]";
+                if ((f - b <= p && p < f) || (f <= p && p <= f + b)) state = "[const]";
+                if (f + b < p && p <= f + a) state = "[up]";
+            }
+        }
+    }
+    return padded(state, MINIMUMSTATE_WIDTH);
+}
+
+POINTSOLUTION startSolution(const TARGETSTAR& star, const TIMESTATE& local, const LOCALPARAMS& params, char side)
+{
+    POINTSOLUTION sol;
+    if (star.ephemeris)
+        sol.windows = prepareMinimumWindows(star.period, star.eclipseDuration, star.totalityDuration,
+                                            star.secondaryPhase);
+    sol.raHours = star.raHours;
+    sol.decDegrees = star.decDegrees;
+    PRECESSIAU(sol.raHours, sol.decDegrees, star.equinox, core::DECIMALYEAR(local.day, local.month, local.year));
+    sol.declinationWheel = declinationWheel(sol.decDegrees, side, params);
+    sol.sunState = padded("", SUNSTATE_WIDTH);
+    sol.sunZenithDegrees = sunApparentZenith(utOfClock(local, params.zone), params.latitudeDegrees,
+                                             params.longitudeHours);
+    sol.minimumState = padded("", MINIMUMSTATE_WIDTH);
+    return sol;
+}
+
+void refreshSolution(POINTSOLUTION& sol, const TARGETSTAR& star, const TIMESTATE& local,
+                     const LOCALPARAMS& params, char side)
+{
+    const UTINSTANT ut = utOfClock(local, params.zone);
+    sol.previousSunZenithDegrees = sol.sunZenithDegrees;
+    sol.sunZenithDegrees = sunApparentZenith(ut, params.latitudeDegrees, params.longitudeHours);
+    sol.sunState = SUNSTATE(sol.sunZenithDegrees, sol.previousSunZenithDegrees, sol.sunState);
+    if (star.ephemeris) {
+        sol.phase = STARPHASE(ut, sol.raHours, sol.decDegrees, star.epoch, star.period);
+        sol.minimumState = MINIMUMSTATE(sol.windows, sol.phase);
+    }
+    sol.lstHours = LOCALSIDTIME(local, params.zone, params.longitudeHours);
+    sol.position = starPosition(sol.lstHours, sol.raHours, sol.decDegrees, params.latitudeDegrees);
+    sol.hourAngleWheel = hourAngleWheel(sol.position.hourAngleHours, side, params);
+    sol.jdMinusHjd = HELIOCORR(sol.raHours, sol.decDegrees, sunLongitudeAt(ut));
+}
+
+}  // namespace vosk

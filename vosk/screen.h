@@ -1,0 +1,66 @@
+// What every screen of the program draws with: the colour roles, the framed
+// boxes, the key reading with the program's key codes, and writes of live
+// fields straight into the screen's cells.
+#pragma once
+
+#include "console/console.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vosk {
+
+// Code page 437 characters the screens use.
+namespace cp437 {
+constexpr char DOUBLE_HORIZONTAL = '\xCD';  // 205
+constexpr char DOUBLE_VERTICAL = '\xBA';    // 186
+constexpr char DOUBLE_TOP_LEFT = '\xC9';    // 201
+constexpr char DOUBLE_TOP_RIGHT = '\xBB';   // 187
+constexpr char DOUBLE_BOTTOM_LEFT = '\xC8'; // 200
+constexpr char DOUBLE_BOTTOM_RIGHT = '\xBC';// 188
+constexpr char SINGLE_HORIZONTAL = '\xC4';  // 196
+constexpr char DEGREE = '\xF8';             // 248
+}  // namespace cp437
+
+// Text attributes (background * 16 + foreground) of each colour role.
+struct Colours {
+    std::uint8_t normal, highlight, clock, manualClock, telescope, phase, phaseDetail, airMass,
+        jdValues, jdLine, keyHelpKey, keyHelpText;
+};
+
+// The colour set, or the monochrome set on a monochrome display.
+Colours chooseColours(bool monochrome);
+
+// Sets the window to (x1, y1)-(x2, y2), clears it in the current attribute,
+// draws a double-line frame from the window's column 2 to its column x2 - x1
+// over all its rows, and leaves the window set to the inside,
+// (x1 + 2, y1 + 1)-(x2 - 2, y2 - 1).
+void FRAMEBOX(console::Console& con, int x1, int y1, int x2, int y2);
+// FRAMEBOX with a title in the top border, blanks shown as the border line
+// and cut to x2 - x1 - 3 characters.
+void TITLEBOX(console::Console& con, int x1, int y1, int x2, int y2, std::string_view title);
+
+void FLUSHKEYS(console::Console& con);
+
+// Waits for a key and returns its code: the character, or 500 + the scan
+// code of an extended key.
+int readKeyCode(console::Console& con);
+// The same, with letters turned into capitals.
+int readKeyUpper(console::Console& con);
+
+// Reads keys until Y or N (either case); Enter counts as Y. True for Y.
+bool readYesNo(console::Console& con);
+
+// Writes characters into the cells from (col, row), keeping each cell's
+// attribute, as the live fields are written.
+void putChars(console::Console& con, int col, int row, std::string_view text);
+
+// Writes text at (col, row) of the whole screen in attr, through the cursor,
+// and leaves the current window set to the whole screen.
+void writeAt(console::Console& con, int col, int row, std::string_view text, std::uint8_t attr);
+
+// Formats like printf; the screens' fixed-point fields.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace vosk

@@ -1,0 +1,143 @@
+#include "vosk/settings.h"
+
+#include "vosk/clock.h"
+#include "vosk/numbers.h"
+
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+namespace vosk {
+
+namespace {
+
+// The observatory the program was first set up for; used without vosk.cfg.
+LOCALPARAMS builtInDefaults()
+{
+    LOCALPARAMS p;
+    p.location = "Mt.KARVEL A.O.";
+    p.longitudeHours = 1.337833333;
+    p.latitudeDegrees = 49.569055556;
+    p.baseZone = 1;
+    p.eastHourAngleCorrection = 0.022222222;     // 80 seconds of time
+    p.eastDeclinationCorrection = 0.00027777778;  // 1 second of arc
+    p.noSettingsFile = true;
+    return p;
+}
+
+// The zone is a whole number of hours the program can ask for at start.
+constexpr int ZONE_LIMIT = 12;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string withoutLineEnd(std::string line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+// Splits a line into its blank-separated values.
+std::vector<std::string> valuesOf(std::string_view line)
+{
+    std::vector<std::string> values;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !isBlank(line[i]))
+            ++i;
+        if (i > start)
+            values.emplace_back(line.substr(start, i - start));
+    }
+    return values;
+}
+
+SettingsError errorAt(int line, const std::string& what)
+{
+    return SettingsError{line, std::string(SETTINGS_FILE_NAME) + ", line " + std::to_string(line) + ": " + what};
+}
+
+}  // namespace
+
+std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsDir, LOCALPARAMS& params)
+{
+    params = LOCALPARAMS{};
+    const std::filesystem::path path = settingsDir / SETTINGS_FILE_NAME;
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, ec))
+        in.open(path, std::ios::binary);
+    if (!in) {
+        params = builtInDefaults();
+        return std::nullopt;
+    }
+    params.noSettingsFile = false;
+
+    std::string line;
+    int lineNo = 0;
+    if (!std::getline(in, line))
+        return errorAt(1, "the file is empty; it needs the site name, then longitude and latitude");
+    ++lineNo;
+    params.location = withoutLineEnd(line);
+    if (params.location.size() > LOCATION_MAX)
+        params.location.resize(LOCATION_MAX);
+
+    // Longitude and latitude may stand on one line or on several; the
+    // optional values follow on the line of the latitude.
+    static const char* const NAMES[] = {"longitude", "latitude"};
+    double* const targets[] = {&params.longitudeHours, &params.latitudeDegrees};
+    std::vector<std::string> values;
+    std::size_t next = 0;
+    for (int k = 0; k < 2; ++k) {
+        while (next >= values.size()) {
+            if (!std::getline(in, line))
+                return errorAt(lineNo + 1, std::string("the file ends before the ") + NAMES[k]);
+            ++lineNo;
+            values = valuesOf(withoutLineEnd(line));
+            next = 0;
+        }
+        const auto value = parseDecimal(values[next]);
+        if (!value)
+            return errorAt(lineNo, std::string("the ") + NAMES[k] + " \"" + values[next] + "\" is not a number");
+        *targets[k] = *value;
+        ++next;
+    }
+
+    if (next < values.size()) {
+        const auto zone = parseWhole(values[next]);
+        if (!zone || *zone < -ZONE_LIMIT || *zone > ZONE_LIMIT)
+            return errorAt(lineNo, "the time zone \"" + values[next] + "\" is not a whole number from -12 to 12");
+        params.baseZone = static_cast<int>(*zone);
+        ++next;
+    }
+    static const char* const CORRECTIONS[] = {
+        "EAST hour angle correction", "EAST declination correction",
+        "WEST hour angle correction", "WEST declination correction"};
+    double* const corrections[] = {&params.eastHourAngleCorrection, &params.eastDeclinationCorrection,
+                                   &params.westHourAngleCorrection, &params.westDeclinationCorrection};
+    for (int k = 0; k < 4 && next < values.size(); ++k, ++next) {
+        const auto value = parseDecimal(values[next]);
+        if (!value)
+            return errorAt(lineNo, std::string("the ") + CORRECTIONS[k] + " \"" + values[next] + "\" is not a number");
+        *corrections[k] = *value;
+    }
+    return std::nullopt;
+}
+
+int ZONEDEFAULT(const LOCALPARAMS& params, int day, int month, int year)
+{
+    if (!params.noSettingsFile)
+        return params.baseZone;
+    int summer = 0;
+    if (month >= 4 && month <= 9)
+        summer = 1;
+    else if (month == 3)
+        summer = day >= LASTSUNDAY(3, year) ? 1 : 0;
+    else if (month == 10)
+        summer = day < LASTSUNDAY(10, year) ? 1 : 0;
+    return params.baseZone + summer;
+}
+
+}  // namespace vosk

@@ -1,0 +1,111 @@
+#include "vosk/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vosk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("vosk_settings_" + std::to_string(::getpid()) + "_"
+                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const std::string& text)
+    {
+        std::ofstream(dir / "vosk.cfg", std::ios::binary) << text;
+    }
+    fs::path dir;
+};
+
+TEST_F(SettingsFile, MissingFileGivesTheBuiltInDefaults)
+{
+    LOCALPARAMS p;
+    EXPECT_FALSE(READSETTINGS(dir, p));
+    EXPECT_TRUE(p.noSettingsFile);
+    EXPECT_EQ(p.location, "Mt.KARVEL A.O.");
+    EXPECT_DOUBLE_EQ(p.longitudeHours, 1.337833333);
+    EXPECT_DOUBLE_EQ(p.latitudeDegrees, 49.569055556);
+    EXPECT_EQ(p.baseZone, 1);
+    EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.022222222);
+    EXPECT_DOUBLE_EQ(p.eastDeclinationCorrection, 0.00027777778);
+    EXPECT_EQ(p.westHourAngleCorrection, 0);
+    EXPECT_EQ(p.westDeclinationCorrection, 0);
+}
+
+TEST_F(SettingsFile, FullLineAndShortLine)
+{
+    LOCALPARAMS p;
+    write("Skalnate Pleso\r\n1.3378 49.5691 1 0.0222 0.00028 -0.01 0.5\r\n");
+    ASSERT_FALSE(READSETTINGS(dir, p));
+    EXPECT_FALSE(p.noSettingsFile);
+    EXPECT_EQ(p.location, "Skalnate Pleso");
+    EXPECT_DOUBLE_EQ(p.longitudeHours, 1.3378);
+    EXPECT_DOUBLE_EQ(p.latitudeDegrees, 49.5691);
+    EXPECT_EQ(p.baseZone, 1);
+    EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.0222);
+    EXPECT_DOUBLE_EQ(p.eastDeclinationCorrection, 0.00028);
+    EXPECT_DOUBLE_EQ(p.westHourAngleCorrection, -0.01);
+    EXPECT_DOUBLE_EQ(p.westDeclinationCorrection, 0.5);
+
+    write("Home\n1.5 48.2\n");
+    ASSERT_FALSE(READSETTINGS(dir, p));
+    EXPECT_DOUBLE_EQ(p.longitudeHours, 1.5);
+    EXPECT_DOUBLE_EQ(p.latitudeDegrees, 48.2);
+    EXPECT_EQ(p.baseZone, 0);
+    EXPECT_EQ(p.eastHourAngleCorrection, 0);
+    EXPECT_EQ(p.westDeclinationCorrection, 0);
+    EXPECT_EQ(ZONEDEFAULT(p, 15, 7, 2002), 0);  // no summer hour with a settings file
+}
+
+TEST_F(SettingsFile, LatitudeOnItsOwnLineCarriesTheRest)
+{
+    LOCALPARAMS p;
+    write("Home\n  1.5\n\n48.2 -5 0.1\n");
+    ASSERT_FALSE(READSETTINGS(dir, p));
+    EXPECT_DOUBLE_EQ(p.latitudeDegrees, 48.2);
+    EXPECT_EQ(p.baseZone, -5);
+    EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.1);
+}
+
+TEST_F(SettingsFile, LongLocationIsCutToForty)
+{
+    LOCALPARAMS p;
+    write(std::string(60, 'x') + "\n0 0\n");
+    ASSERT_FALSE(READSETTINGS(dir, p));
+    EXPECT_EQ(p.location, std::string(40, 'x'));
+}
+
+TEST_F(SettingsFile, MalformedValuesNameTheirLine)
+{
+    struct Case { const char* text; int line; const char* words; } cases[] = {
+        {"Home\n1.5x 48.2\n", 2, "longitude \"1.5x\""},
+        {"Home\n1.5\n48,2\n", 3, "latitude \"48,2\""},
+        {"Home\n1.5 48.2 1.5\n", 2, "time zone \"1.5\""},
+        {"Home\n1.5 48.2 13\n", 2, "time zone \"13\""},
+        {"Home\n1.5 48.2 1 0.1 x\n", 2, "EAST declination correction \"x\""},
+        {"Home\n1.5\n", 3, "ends before the latitude"},
+        {"Home\n", 2, "ends before the longitude"},
+        {"", 1, "empty"},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        LOCALPARAMS p;
+        const auto err = READSETTINGS(dir, p);
+        ASSERT_TRUE(err) << c.text;
+        EXPECT_EQ(err->line, c.line) << c.text;
+        EXPECT_NE(err->message.find("vosk.cfg, line " + std::to_string(c.line)), std::string::npos) << err->message;
+        EXPECT_NE(err->message.find(c.words), std::string::npos) << err->message;
+    }
+}
+
+}  // namespace
+}  // namespace vosk
