@@ -35,6 +35,28 @@ long double quotient(long double num, long double den) {
     return 0;
 }
 
+// num / den taken as the cosine of an angle: for den exactly 0 (at the zenith
+// or at a pole, where the angle has no definite value) the nearer limit, 1
+// or -1 by the numerator's sign, so no invalid-argument pause is raised.
+long double cosineQuotient(long double num, long double den) {
+    if (den != 0) return num / den;
+    return num < 0 ? -1 : 1;
+}
+
+// Cosine of a latitude-like angle in degrees, exactly 0 at +-90: pi rounded
+// to 64 bits would leave a tiny negative cosine there and flip the sign of
+// the tangents and quotients built on it.
+long double cosLatitude(long double degrees) {
+    if (std::fabs(degrees) == 90) return 0;
+    return std::cos(degrees * RAD);
+}
+
+// The same for an angle in radians that ARCSIN returned (exactly +-pi/2 at its limits).
+long double cosArcsine(long double radians) {
+    if (std::fabs(radians) == PI / 2) return 0;
+    return std::cos(radians);
+}
+
 // Fractional part keeping the sign (Pascal's Frac).
 long double frac(long double x) { return x - std::trunc(x); }
 
@@ -193,12 +215,14 @@ void EQTOHOR(long double HOURANGLE, long double DECL, long double LATITUDE, long
     const long double phi = LATITUDE * RAD;
     const long double delta = DECL * RAD;
     const long double t = HOURANGLE * 15 * RAD;
-    H = ARCSIN(std::sin(delta) * std::sin(phi) + std::cos(t) * std::cos(delta) * std::cos(phi));
+    const long double cosPhi = cosLatitude(LATITUDE);
+    const long double cosDelta = cosLatitude(DECL);
+    H = ARCSIN(std::sin(delta) * std::sin(phi) + std::cos(t) * cosDelta * cosPhi);
     if (HOURANGLE == 0 || HOURANGLE == 12) {
         AZIM = 0;
     } else {
-        AZIM = 180 - DEG * ARCCOS(quotient(std::sin(delta) - std::sin(H) * std::sin(phi),
-                                           std::cos(phi) * std::cos(H)));
+        AZIM = 180 - DEG * ARCCOS(cosineQuotient(std::sin(delta) - std::sin(H) * std::sin(phi),
+                                                 cosPhi * cosArcsine(H)));
     }
     if (HOURANGLE > 12) AZIM = -AZIM;
     H = H * DEG;
@@ -210,13 +234,15 @@ void HORTOEQ(long double AZIM, long double H, long double LATITUDE, long double&
     const long double phi = LATITUDE * RAD;
     const long double A = AZIM * RAD;
     const long double h = H * RAD;
+    const long double cosPhi = cosLatitude(LATITUDE);
     const long double delta =
-        ARCSIN(std::sin(h) * std::sin(phi) - std::cos(A) * std::cos(h) * std::cos(phi));
+        ARCSIN(std::sin(h) * std::sin(phi) - std::cos(A) * cosLatitude(H) * cosPhi);
     if (AZIM == 0) {
         HOURANGLE = 0;
     } else {
-        HOURANGLE = (12 / PI) * ARCCOS(quotient(std::sin(h) - std::sin(phi) * std::sin(delta),
-                                                std::cos(phi) * std::cos(delta)));
+        HOURANGLE = (12 / PI) *
+                    ARCCOS(cosineQuotient(std::sin(h) - std::sin(phi) * std::sin(delta),
+                                          cosPhi * cosArcsine(delta)));
     }
     if (AZIM < 0) HOURANGLE = 24 - HOURANGLE;
     DECL = delta * DEG;
@@ -244,12 +270,13 @@ void EQTOECL(long double RA, long double DECL, long double ECLOBL, long double& 
     const long double alpha = RA * PI / 12;
     const long double delta = DECL * RAD;
     const long double eps = ECLOBL * RAD;
+    const long double cosDelta = cosLatitude(DECL);
     const long double S =
-        std::sin(delta) * std::cos(eps) - std::sin(alpha) * std::cos(delta) * std::sin(eps);
+        std::sin(delta) * std::cos(eps) - std::sin(alpha) * cosDelta * std::sin(eps);
     // Below 4.8e-8 (0.01") the latitude is shown as exactly 0.
     ELAT = std::fabs(S) > 0.000000048L ? ARCSIN(S) : 0.0L;
     ELAT = ELAT * DEG;
-    const long double Y = std::sin(eps) * quotient(std::sin(delta), std::cos(delta)) +
+    const long double Y = std::sin(eps) * quotient(std::sin(delta), cosDelta) +
                           std::cos(eps) * std::sin(alpha);
     const long double X = std::cos(alpha);
     ELONG = directionDegrees(Y, X);
@@ -260,11 +287,10 @@ void ECLTOEQ(long double ELAT, long double ELONG, long double ECLOBL, long doubl
     const long double beta = ELAT * RAD;
     const long double lambda = ELONG * RAD;
     const long double eps = ECLOBL * RAD;
-    DECL = ARCSIN(std::sin(beta) * std::cos(eps) +
-                  std::cos(beta) * std::sin(eps) * std::sin(lambda)) *
-           DEG;
-    const long double Y = std::cos(eps) * std::sin(lambda) -
-                          std::sin(eps) * quotient(std::sin(beta), std::cos(beta));
+    const long double cosBeta = cosLatitude(ELAT);
+    DECL = ARCSIN(std::sin(beta) * std::cos(eps) + cosBeta * std::sin(eps) * std::sin(lambda)) * DEG;
+    const long double Y =
+        std::cos(eps) * std::sin(lambda) - std::sin(eps) * quotient(std::sin(beta), cosBeta);
     const long double X = std::cos(lambda);
     RA = directionDegrees(Y, X) / 15;
     // Within 0.01 s of 24 h the right ascension is shown as 0 h.
@@ -285,7 +311,7 @@ void PR(long double FROMYEAR, long double TOYEAR, long double A0, long double D0
     const long double M = 3.07234L + 0.0000186L * (FROMYEAR - 1900);
     const long double N = 1.33646L - 0.00000578L * (FROMYEAR - 1900);
     const long double NP = 20.0468L - 0.0000846L * (FROMYEAR - 1900);
-    A1 = A0 + NY * (M + N * std::sin(alpha) * quotient(std::sin(delta), std::cos(delta))) / 3600;
+    A1 = A0 + NY * (M + N * std::sin(alpha) * quotient(std::sin(delta), cosLatitude(D0))) / 3600;
     D1 = D0 + NY * NP * std::cos(alpha) / 3600;
     if (A1 < 0) A1 = A1 + 24;
     if (A1 >= 24) A1 = A1 - 24;
@@ -358,7 +384,7 @@ void SUNRISEANDSET(std::uint16_t YEAR, std::uint16_t MONTH, std::uint16_t DAY, l
     const std::int32_t J = JULDAY(MONTH, DAY, year);
     const long double eps = ECLIPTICOBL(J);
     const long double sinPhi = std::sin(LAT * RAD);
-    const long double cosPhi = std::cos(LAT * RAD);
+    const long double cosPhi = cosLatitude(LAT);
     // 90 deg 35' in radians: the Sun's centre 35' below the horizon (refraction at the horizon).
     const long double z0 = 1.580977414L;
 
@@ -368,8 +394,10 @@ void SUNRISEANDSET(std::uint16_t YEAR, std::uint16_t MONTH, std::uint16_t DAY, l
         const long double lambda = SUNTRUELONG(TJ);
         long double delta = 0;
         ECLTOEQ(0, lambda, eps, alpha, delta);
+        // At a pole of the Earth the quotient is unbounded: the ARCCOS pause of a
+        // polar day or night.
         const long double cosH0 = quotient(std::cos(z0) - sinPhi * std::sin(delta * RAD),
-                                           cosPhi * std::cos(delta * RAD));
+                                           cosPhi * cosLatitude(delta));
         H0 = (12 / PI) * ARCCOS(cosH0);
     };
 
