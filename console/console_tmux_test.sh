@@ -1,0 +1,83 @@
+#!/bin/bash
+# The demo screen on a real terminal: glyphs, colours, keys, quitting, Ctrl-C,
+# SIGTERM, a terminal too small, and the planner's stdio key reads.
+# Usage: console_tmux_test.sh /path/to/console_demo
+DEMO=$(realpath "$1")
+source "$(dirname "$0")/tmux_check.sh"
+[ -x "$DEMO" ] || { echo "no demo program at $DEMO" >&2; exit 1; }
+
+tc_start console_demo
+tc_marker
+
+# ---- the screen ----
+tc_run "$DEMO"
+tc_wait_for "Console demo"
+[ "$(tc_alternate_on)" = 1 ] || tc_fail "the demo does not use the alternate screen"
+tc_expect_at 1 1 "╔═══"
+tc_expect_at 1 33 " Console demo ═"
+tc_expect_at 1 80 "╗"
+tc_expect_at 2 1 "║"
+tc_expect_at 25 1 "╚══════════════════════════════════════════════════════════════════════════════╝"
+tc_expect_at 6 4 "Glyphs:  45° ← ↑ → ↓  ░▒▓█  π ± ☺"
+tc_expect_at 8 40 "┌─ window ──"
+tc_expect_at 9 41 "Text written in a window wraps at i"
+tc_expect_at 10 41 "ts right edge and scrolls inside it"
+tc_expect_at 14 76 "┘"
+# Colours: the frame is white on blue, the swatch of colour 14 is bright yellow.
+tc_screen_attrs | sed -n 1p | grep -qF $'\e[44m' || tc_fail "row 1 has no blue background"
+tc_screen_attrs | sed -n 3p | grep -qE $'\e\\[(93|38;5;11)m' || tc_fail "row 3 has no bright yellow"
+
+# ---- keys ----
+for pair in "Up|0 72 Up" "Down|0 80 Down" "Left|0 75 Left" "Right|0 77 Right" "PageUp|0 73 PgUp" \
+            "PageDown|0 81 PgDn" "Home|0 71 Home" "End|0 79 End" "IC|0 82 Ins" "DC|0 83 Del" \
+            "F1|0 59 F1" "F10|0 68 F10" "Escape|27 Esc" "Enter|13 Enter" "BSpace|8 '" "x|120 'x'"; do
+    tmuxkey=${pair%%|*}
+    shown=${pair#*|}
+    tc_keys "$tmuxkey"
+    tc_wait_for "Last key: $shown" 3
+done
+# A lone Esc followed at once by a letter is Esc and the letter, not a sequence.
+tc_keys Escape
+tc_wait_for "Last key: 27 Esc" 3
+tc_type "w"
+tc_wait_for "Last key: 119 'w'" 3
+
+# ---- too small, then large enough again ----
+tc_resize 70 20
+tc_wait_for "Please enlarge the terminal to 80 x 25 (it is 70 x 20 now)." 5
+tc_resize 80 25
+tc_wait_for "Console demo" 5
+tc_expect_at 25 80 "╝"
+tc_expect_at 6 4 "Glyphs:  45°"
+
+tc_keys q
+tc_expect_shell_back
+
+# ---- Ctrl-C gives the shell's screen back ----
+tc_marker
+tc_run "$DEMO"
+tc_wait_for "Console demo"
+tc_keys C-c
+tc_expect_shell_back
+
+# ---- so does SIGTERM ----
+tc_marker
+tc_run "$DEMO"
+tc_wait_for "Console demo"
+kill -TERM "$(tc_program_pid)"
+tc_expect_shell_back
+
+# ---- stdio key reads: no echo, no Enter needed, mode put back on Ctrl-C ----
+tc_marker
+tc_run "$DEMO --keys"
+tc_wait_for "Press keys (q quits):"
+tc_type "a"
+tc_wait_for "key 97"
+tc_expect_no_screen "key 97a"
+tc_keys Enter
+tc_wait_for "key 13"
+tc_keys C-c
+for i in $(seq 50); do [ -z "$(tc_program_pid)" ] && break; sleep 0.1; done
+tc_expect_shell_back
+
+tc_done
