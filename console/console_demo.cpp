@@ -1,17 +1,26 @@
 // console_demo: the console on a real terminal. "console_demo" shows the demo
 // screen; "console_demo --keys" reads keys the planner's way (stdio, one key
-// without echo) and prints their codes until q. Options: --mono, --quiet.
+// without echo) and prints their codes until q. Options: --mono, --quiet, and
+// for the checks of the terminal's restoration --fail=exception|abort|fault,
+// which ends the program that way when q is pressed, with the screen open.
 #include "console/demo_screen.h"
 #include "console/line_terminal.h"
 #include "console/terminal_console.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 int main(int argc, char** argv)
 {
     bool keysMode = false;
+    std::string failure;
     console::TerminalOptions options;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keys") == 0)
@@ -20,8 +29,10 @@ int main(int argc, char** argv)
             options.monochrome = true;
         else if (std::strcmp(argv[i], "--quiet") == 0)
             options.sound = false;
+        else if (std::strncmp(argv[i], "--fail=", 7) == 0)
+            failure = argv[i] + 7;
         else {
-            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--quiet]\n");
+            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--quiet] [--fail=exception|abort|fault]\n");
             return 2;
         }
     }
@@ -35,6 +46,19 @@ int main(int argc, char** argv)
         }
         std::printf("bye\n");
         return 0;
+    }
+    if (!failure.empty()) {
+        console::TerminalConsole term(options);
+        console::runDemo(term);
+        if (failure == "exception")
+            throw std::runtime_error("uncaught on purpose");
+        if (failure == "abort")
+            std::abort();
+        // A real processor fault: a store into a page that allows nothing.
+        void* page = mmap(nullptr, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), PROT_NONE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile char*>(page) = 1;
+        return 1;
     }
     try {
         console::TerminalConsole term(options);

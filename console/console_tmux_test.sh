@@ -50,22 +50,66 @@ tc_wait_for "Console demo" 5
 tc_expect_at 25 80 "╝"
 tc_expect_at 6 4 "Glyphs:  45°"
 
+# A larger terminal shows the screen at its top left.
+tc_resize 100 30
+tc_wait_for "Console demo" 5
+for i in $(seq 30); do [ "$(tc_text 1 80 1)" = "╗" ] && break; sleep 0.1; done
+tc_expect_at 1 1 "╔═══"
+tc_expect_at 1 80 "╗                    "
+tc_expect_at 25 80 "╝"
+tc_expect_at 26 1 "$(printf '%100s' '')"
+tc_resize 80 25
+
+# ---- tones: the start of a tone after silence rings the bell, at most a few times a second ----
+tc_output_start "$TC_DIR/bells.out"
+tc_keys b
+sleep 1.2
+tc_output_stop
+bells=$(tr -cd '\a' <"$TC_DIR/bells.out" | wc -c)
+[ "$bells" = 2 ] || tc_fail "b should ring the bell twice, it rang $bells times"
+
 tc_keys q
 tc_expect_shell_back
 
-# ---- Ctrl-C gives the shell's screen back ----
+# ---- no sound and no colour on request ----
+tc_marker
+tc_run "SUITE_NO_SOUND=1 NO_COLOR=1 $DEMO"
+tc_wait_for "Console demo"
+tc_output_start "$TC_DIR/quiet.out"
+tc_keys b
+sleep 1
+tc_output_stop
+bells=$(tr -cd '\a' <"$TC_DIR/quiet.out" | wc -c)
+[ "$bells" = 0 ] || tc_fail "SUITE_NO_SOUND rang the bell $bells times"
+tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[[0-9;]*(4[0-7]|3[0-7]|9[0-7])m' && tc_fail "NO_COLOR still shows colours"
+tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[[0-9;]*7[;m]' || tc_fail "monochrome: the frame is not in reverse video"
+tc_keys q
+tc_expect_shell_back
+
+# ---- Ctrl-C and the ending signals give the shell's screen back ----
 tc_marker
 tc_run "$DEMO"
 tc_wait_for "Console demo"
 tc_keys C-c
 tc_expect_shell_back
+for sig in TERM HUP QUIT; do
+    tc_marker
+    tc_run "$DEMO"
+    tc_wait_for "Console demo"
+    kill -"$sig" "$(tc_program_pid)"
+    tc_expect_shell_back
+done
 
-# ---- so does SIGTERM ----
-tc_marker
-tc_run "$DEMO"
-tc_wait_for "Console demo"
-kill -TERM "$(tc_program_pid)"
-tc_expect_shell_back
+# ---- and so do fatal errors (a sanitizer build reports the fault and ends with 1) ----
+for pair in "exception|134" "abort|134" "fault|(139|1)"; do
+    mode=${pair%%|*}
+    tc_marker
+    tc_run "$DEMO --fail=$mode 2>/dev/null; echo EXIT=\$?"
+    tc_wait_for "Console demo"
+    tc_keys q
+    tc_expect_shell_back
+    tc_screen | grep -qxE "EXIT=${pair#*|}" || tc_fail "--fail=$mode: exit status is not ${pair#*|}"
+done
 
 # ---- stdio key reads: no echo, no Enter needed, mode put back on Ctrl-C ----
 tc_marker

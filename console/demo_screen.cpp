@@ -72,7 +72,7 @@ void runDemo(Console& con)
 
     con.putText(4, 20, "Time:", TEXT_ATTR);
     con.putText(4, 22, "Last key:", TEXT_ATTR);
-    con.putText(4, 24, "Press arrows, Esc, F1-F10 or letters; q quits.", TEXT_ATTR);
+    con.putText(4, 24, "Press arrows, Esc, F1-F10 or letters; b beeps, q quits.", TEXT_ATTR);
 
     int shownSecond = -1;
     for (;;) {
@@ -88,6 +88,20 @@ void runDemo(Console& con)
         const int k = con.readKey();
         if (k == 'q' || k == 'Q')
             break;
+        if (k == 'b') {
+            // Two tones after silence, 400 ms apart, with a tone change and
+            // a quick restart between them: the terminal rings twice.
+            con.sound(1000);
+            con.delay(50);
+            con.sound(1200);
+            con.noSound();
+            con.sound(700);
+            con.delay(400);
+            con.noSound();
+            con.sound(700);
+            con.delay(50);
+            con.noSound();
+        }
         std::string shown;
         if (k == key::EXTENDED) {
             const int scan = con.readKey();

@@ -85,15 +85,16 @@ void onEndingSignal(int sig)
     _exit(128 + sig);
 }
 
-void onFault(int sig)
+void onFault(int sig, siginfo_t* info, void*)
 {
     leaveTerminalFromSignal();
     // Hand the fault to whoever had it before (the default action, or a
-    // sanitizer's report): a hardware fault repeats when the handler
-    // returns, and an abort is raised again.
+    // sanitizer's report). A fault of the processor happens again when this
+    // handler returns, now with the old handler in place and the true fault
+    // address; a signal that was sent (abort(), kill) is sent again.
     if (sig > 0 && sig < SIGNAL_SLOTS)
         sigaction(sig, &previousAction[sig], nullptr);
-    if (sig == SIGABRT) {
+    if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) {
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, sig);
@@ -372,9 +373,12 @@ TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_uniq
     action.sa_handler = onEndingSignal;
     for (int sig : ENDING_SIGNALS)
         sigaction(sig, &action, &previousAction[sig]);
-    action.sa_handler = onFault;
+    struct sigaction fault {};
+    sigemptyset(&fault.sa_mask);
+    fault.sa_sigaction = onFault;
+    fault.sa_flags = SA_SIGINFO;
     for (int sig : FAULT_SIGNALS)
-        sigaction(sig, &action, &previousAction[sig]);
+        sigaction(sig, &fault, &previousAction[sig]);
     action.sa_handler = onResize;
     sigaction(SIGWINCH, &action, &previousWinch);
     static bool exitHookSet = false;

@@ -155,7 +155,7 @@ tc_text() {
     local line
     line=$(tc_row "$1")
     # Pad, so that a text past the end of a trimmed line reads as blanks.
-    line="$line$(printf '%80s' '')"
+    line="$line$(printf '%300s' '')"
     printf '%s\n' "${line:$(($2 - 1)):$3}"
 }
 
