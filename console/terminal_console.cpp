@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <ctime>
 #include <deque>
 #include <exception>
@@ -191,6 +192,9 @@ struct TerminalConsole::Impl {
 
     KeyDecoder decoder;
     std::deque<int> keys;
+    // The glyph of every byte, as the locale's wide characters; a glyph the
+    // locale would not draw one cell wide shows as '?'.
+    std::array<wchar_t, 256> glyphs{};
 
     void drawCell(int col, int row, Cell c);
     void checkSize();
@@ -255,7 +259,7 @@ void TerminalConsole::Impl::drawCell(int col, int row, Cell c)
         break;
     }
     if (utf8) {
-        const wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(c.ch)), L'\0'};
+        const wchar_t text[2] = {glyphs[c.ch], L'\0'};
         cchar_t cc;
         setcchar(&cc, text, attrs, pair, nullptr);
         mvwadd_wch(stdscr, row - 1, col - 1, &cc);
@@ -319,6 +323,10 @@ TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_uniq
     // Only the character type: the programs' number formats stay in the C locale.
     std::setlocale(LC_CTYPE, "");
     impl_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    for (int b = 0; b < 256; ++b) {
+        const auto g = static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(b)));
+        impl_->glyphs[b] = wcwidth(g) == 1 ? g : L'?';
+    }
 
     use_tioctl(TRUE);  // the size comes from the terminal, not from stale LINES/COLUMNS
     impl_->screen = newterm(nullptr, stdout, stdin);
