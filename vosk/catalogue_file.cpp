@@ -1,0 +1,186 @@
+#include "vosk/catalogue_file.h"
+
+#include "core/angles.h"
+#include "core/catalogue.h"
+
+#include <cmath>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace vosk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char CTRL_Z = 26;  // ends the data of a text file written on the old systems
+// Fields 1 to 6, the coordinates, must stand on the number line; the rest may not.
+constexpr int REQUIRED_FIELDS = 6;
+constexpr std::size_t SHORT_NAME_LENGTH = 8;  // characters of the shown name a blank pad reaches
+
+bool isBlankLine(const std::string& line)
+{
+    for (char c : line)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
+}
+
+// Reads lines up to Ctrl-Z or the end of the file, without their line ends;
+// stops after maxLines when that is not 0.
+bool readLines(const fs::path& path, std::vector<std::string>& lines, std::size_t maxLines = 0)
+{
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        bool ended = false;
+        const auto z = line.find(CTRL_Z);
+        if (z != std::string::npos) {
+            line.resize(z);
+            ended = true;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!(ended && line.empty()))
+            lines.push_back(line);
+        if (ended || (maxLines != 0 && lines.size() >= maxLines))
+            break;
+    }
+    return !in.bad();
+}
+
+fs::path resolved(const fs::path& baseDir, const std::string& name)
+{
+    const fs::path p(name);
+    return p.is_absolute() ? p : baseDir / p;
+}
+
+bool pathExists(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+}  // namespace
+
+std::string CATFILENAME(std::string_view text)
+{
+    const auto dot = text.find('.');
+    std::string name;
+    if (dot == std::string_view::npos)
+        name = std::string(text.substr(0, 8)) + ".cat";
+    else if (dot <= 8)
+        name = std::string(text.substr(0, dot)) + std::string(text.substr(dot, 4));
+    else
+        name = std::string(text.substr(0, 8)) + std::string(text.substr(dot, 4));
+    if (name.size() > 12)
+        name.resize(12);
+    return name;
+}
+
+std::string catalogueNameAsTyped(std::string_view text)
+{
+    const auto slash = text.find_last_of('/');
+    const std::string_view last = slash == std::string_view::npos ? text : text.substr(slash + 1);
+    std::string name(text);
+    if (last.find('.') == std::string_view::npos || last == "." || last == "..")
+        name += ".cat";
+    return name;
+}
+
+bool reopenCatalogue(OPENCATALOGUEFILE& cat)
+{
+    std::vector<std::string> lines;
+    if (!readLines(cat.path, lines)) {
+        cat.open = false;
+        cat.count = 0;
+        return false;
+    }
+    while (!lines.empty() && isBlankLine(lines.back()))
+        lines.pop_back();
+    cat.count = static_cast<long>((lines.size() + 1) / 2);
+    cat.open = cat.count > 0;
+    return cat.open;
+}
+
+bool openCatalogue(OPENCATALOGUEFILE& cat, const fs::path& baseDir, std::string_view typed)
+{
+    cat = OPENCATALOGUEFILE{};
+    std::string name = catalogueNameAsTyped(typed);
+    if (!pathExists(resolved(baseDir, name))) {
+        const std::string shortName = CATFILENAME(typed);
+        if (pathExists(resolved(baseDir, shortName)))
+            name = shortName;
+    }
+    cat.name = name;
+    cat.path = resolved(baseDir, name);
+    return reopenCatalogue(cat);
+}
+
+std::string catalogueStarName(std::string_view nameLine)
+{
+    std::string name(nameLine.substr(0, STAR_NAME_MAX));
+    if (name.size() < SHORT_NAME_LENGTH)
+        name.append(SHORT_NAME_LENGTH - name.size(), ' ');
+    return name;
+}
+
+bool READSTAR(const OPENCATALOGUEFILE& cat, long k, double todayDecimalYear, TARGETSTAR& star, std::string& error)
+{
+    std::vector<std::string> lines;
+    const std::size_t nameIndex = static_cast<std::size_t>(2 * (k - 1));
+    if (k < 1 || !readLines(cat.path, lines, nameIndex + 2)) {
+        error = "cannot read " + cat.name;
+        return false;
+    }
+    if (lines.size() <= nameIndex) {
+        error = cat.name + ": there is no star " + std::to_string(k) + " any more";
+        return false;
+    }
+    const long numberLineNo = static_cast<long>(nameIndex) + 2;
+    if (lines.size() <= nameIndex + 1) {
+        error = cat.name + ", line " + std::to_string(numberLineNo) + ": the star \"" + lines[nameIndex]
+                + "\" has no line of numbers";
+        return false;
+    }
+    core::CatalogueEntry entry;
+    std::string why;
+    const int bad = core::PARSENUMBERLINE(lines[nameIndex + 1], REQUIRED_FIELDS, entry, why);
+    if (bad != 0) {
+        error = cat.name + ", line " + std::to_string(numberLineNo) + ", field " + std::to_string(bad) + " ("
+                + std::string(core::CATALOGUE_FIELD_NAMES[bad - 1]) + "): " + why;
+        return false;
+    }
+
+    const auto& f = entry.fields;
+    star = TARGETSTAR{};
+    star.name = catalogueStarName(lines[nameIndex]);
+    star.equinox = todayDecimalYear;
+    const int n = entry.fieldCount;
+    if (n >= 7) star.equinox = f[6];
+    if (n >= 8) star.eclipseDuration = f[7];
+    if (n >= 9) star.totalityDuration = f[8];
+    if (n >= 10) star.period = f[9];
+    if (n >= 11) {
+        star.epoch = f[10];
+        star.ephemeris = true;
+    }
+    if (n >= 12) star.secondaryPhase = f[11];
+    star.eclipseDuration = std::fabs(star.eclipseDuration);
+    star.totalityDuration = std::fabs(star.totalityDuration);
+    star.period = std::fabs(star.period);
+    star.secondaryPhase = std::fabs(star.secondaryPhase);
+    if (star.secondaryPhase >= 1)
+        star.secondaryPhase = 0;
+    star.raHours = core::DMSTODEC(static_cast<int>(f[0]), static_cast<int>(f[1]), f[2]);
+    star.decDegrees = core::DMSTODEC(static_cast<int>(f[3]), static_cast<int>(f[4]), f[5]);
+    return true;
+}
+
+}  // namespace vosk

@@ -1,0 +1,155 @@
+#include "vosk/menu.h"
+
+#include "vosk/live_display.h"
+#include "vosk/start_screens.h"
+#include "vosk/star_input.h"
+
+namespace vosk {
+
+namespace {
+
+// The catalogue name as the F entry shows it: the room left on its line,
+// with the start of a longer name cut off.
+constexpr std::size_t MENU_NAME_ROOM = 36;
+
+std::string shownCatalogueName(const std::string& name)
+{
+    if (name.size() <= MENU_NAME_ROOM)
+        return name;
+    return "..." + name.substr(name.size() - (MENU_NAME_ROOM - 3));
+}
+
+std::string zoneText(int zone)
+{
+    if (zone > 0)
+        return "+" + std::to_string(zone);
+    if (zone < 0)
+        return std::to_string(zone);
+    return "";
+}
+
+void drawMenu(VOSK& v)
+{
+    console::Console& con = v.con;
+    const Colours& c = v.colours;
+    con.window(1, 1, console::COLUMNS, console::ROWS);
+    con.textAttr(c.normal);
+    con.clrScr();
+    FRAMEBOX(con, 1, 1, 80, 25);
+    auto hl = [&](std::string_view text) {
+        con.textAttr(c.highlight);
+        con.write(text);
+        con.textAttr(c.normal);
+    };
+    con.writeln(" VOSK Program");
+    con.write(" Location : ");
+    hl(v.params.location);
+    con.write("\n");
+    con.writeln();
+    con.write(" OPTIONS :\n");
+    con.writeln();
+    auto entry = [&](char key, std::string_view rest, bool last = false) {
+        con.write("   < ");
+        hl(std::string(1, key));
+        con.write(" >  - ");
+        hl(std::string(1, key));
+        con.write(rest);
+        if (last) {
+            con.writeln();
+        } else {
+            con.write("\n");
+            con.writeln();
+        }
+    };
+    entry('V', "IEW Local Parameters");
+    entry('O', v.catalogue.open ? "PEN Another Star File" : "PEN a Star File");
+    if (v.catalogue.open) {
+        con.write("   < ");
+        hl("F");
+        con.write(" >  - Choose a Star from ");
+        hl("F");
+        con.write("ILE : ");
+        hl(shownCatalogueName(v.catalogue.name));
+        con.write("\n");
+        con.writeln();
+    }
+    con.write("   < ");
+    hl("C");
+    con.write(" >  - Enter Star ");
+    hl("C");
+    con.write("OORDINATES\n");
+    con.writeln();
+    if (v.hasLastStar)
+        entry('R', "EPEAT Last Star");
+    entry('Q', "UIT Program", true);
+    con.write("   <");
+    hl("ESC");
+    con.write(">    ");
+
+    FLUSHKEYS(con);
+    con.textAttr(c.clock);
+    FRAMEBOX(con, 59, 2, 77, 7);
+    con.putText(62, 5, std::string(13, cp437::SINGLE_HORIZONTAL), c.clock);
+    con.putText(73, 6, zoneText(v.params.zone), c.clock);
+    con.textAttr(c.normal);
+    con.window(1, 1, console::COLUMNS, console::ROWS);
+    con.gotoXY(79, 24);
+}
+
+}  // namespace
+
+void mainMenu(VOSK& v)
+{
+    console::Console& con = v.con;
+    for (;;) {
+        drawMenu(v);
+        do {
+            GETCLOCK(con, v.time);
+            putChars(con, 63, 3, WEEKDAYTEXT(v.time, false));
+            putChars(con, 63, 4, DATETEXT(v.time));
+            putChars(con, 62, 6, CLOCKTEXT(v.time).substr(0, 8) + " UT");
+        } while (!con.keyPressed());
+        const int key = readKeyUpper(con);
+        con.writeln();
+        switch (key) {
+        case 'Q':
+        case keycode::ESC:
+            con.window(1, 1, console::COLUMNS, console::ROWS);
+            con.clrScr();
+            return;
+        case 'O':
+            FRAMEBOX(con, 3, 5, 78, 21);
+            OPENCATALOGUE(v);
+            con.window(1, 1, console::COLUMNS, console::ROWS);
+            break;
+        case 'F':
+        case keycode::ENTER:
+            if (v.catalogue.open) {
+                TARGETSTAR star;
+                if (CHOOSESTAR(v, star))
+                    LIVEDISPLAY(v, star);
+            }
+            break;
+        case 'C': {
+            TARGETSTAR star;
+            if (enterStarByHand(v, star))
+                LIVEDISPLAY(v, star);
+            break;
+        }
+        case 'R':
+            if (v.hasLastStar) {
+                con.window(1, 1, console::COLUMNS, console::ROWS);
+                const TARGETSTAR star = v.lastStar;
+                LIVEDISPLAY(v, star);
+            }
+            break;
+        case 'V':
+            VIEWPARAMS(v);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace vosk

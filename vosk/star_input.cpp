@@ -1,0 +1,268 @@
+#include "vosk/star_input.h"
+
+#include "vosk/numbers.h"
+#include "vosk/sexagesimal.h"
+
+#include "core/calendar.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr std::size_t COORDINATE_ANSWER_MAX = 20;
+constexpr std::size_t ANSWER_MAX = 60;
+// Typed declinations stay clear of the pole, where the azimuth has no value.
+constexpr double DECLINATION_LIMIT = 89;
+constexpr double DEFAULT_EQUINOX = 1950.0;
+
+const char* const BAD_NUMBER = "       BAD NUMBER FORMAT !!!";
+const char* const REPEAT_KEY = "       REPEAT !     Press any key ...";
+const char* const INCORRECT = "          ****  INCORRECT COORDINATE !!  ****";
+const char* const OPEN_ERROR = "   File Opening Error !!!     Press any key ...";
+const char* const NO_STARS = "   No stars in this Star File !!!     Press any key ...";
+
+// The cursor position right after a prompt, in the window's coordinates.
+struct Mark {
+    int x, y;
+};
+
+Mark markCursor(console::Console& con) { return Mark{con.whereX(), con.whereY()}; }
+
+// The wrong line is asked again: its messages below it and the wrong input
+// are removed and the cursor stands after the prompt again.
+void REPEATLINE(console::Console& con, Mark mark)
+{
+    con.writeln();
+    con.write("   You must repeat the last line. Press any key ...");
+    FLUSHKEYS(con);
+    readKeyCode(con);
+    const console::Rect w = con.currentWindow();
+    const int rows = w.y2 - w.y1 + 1;
+    for (int y = mark.y + 1; y <= rows; ++y) {
+        con.gotoXY(1, y);
+        con.clrEol();
+    }
+    con.gotoXY(mark.x, mark.y);
+    con.clrEol();
+}
+
+// The BAD NUMBER FORMAT pair after a wrong answer, and a key.
+void badNumber(console::Console& con)
+{
+    con.write("\n");
+    con.bell();
+    con.writeln(BAD_NUMBER);
+    con.write("\n");
+    con.write(REPEAT_KEY);
+    readKeyCode(con);
+}
+
+double readCoordinate(VOSK& v, bool& parsed)
+{
+    console::Console& con = v.con;
+    FLUSHKEYS(con);
+    const std::string line = con.readLine(COORDINATE_ANSWER_MAX);
+    SEXAREC rec;
+    parsed = PARSESEXA(line, rec);
+    if (!parsed) {
+        con.bell();
+        con.writeln();
+        con.writeln("              ****  BAD STRING !!  ****");
+    }
+    return SEXATODEC(rec);
+}
+
+std::string epochText(double equinox) { return format("%6.1f", equinox); }
+
+void waitForKeyAfter(console::Console& con, const std::string& message)
+{
+    con.bell();
+    con.writeln();
+    con.write(message);
+    FLUSHKEYS(con);
+    readKeyCode(con);
+    FLUSHKEYS(con);
+}
+
+// Opens by name as typed; on failure the message, then the previous catalogue again.
+void openWithFallback(VOSK& v, const std::string& typed, const OPENCATALOGUEFILE* previous)
+{
+    console::Console& con = v.con;
+    if (openCatalogue(v.catalogue, v.settingsDir, typed))
+        return;
+    const bool empty = v.catalogue.count == 0 && !v.catalogue.path.empty() && std::filesystem::is_regular_file(v.catalogue.path);
+    waitForKeyAfter(con, empty ? NO_STARS : OPEN_ERROR);
+    if (previous) {
+        v.catalogue = *previous;
+        if (!reopenCatalogue(v.catalogue))
+            v.catalogue = OPENCATALOGUEFILE{};
+    } else {
+        v.catalogue = OPENCATALOGUEFILE{};
+    }
+}
+
+}  // namespace
+
+void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
+{
+    console::Console& con = v.con;
+    const console::Rect noted = con.currentWindow();
+    con.writeln("   Enter Star Coordinates : ");
+    con.write("            RIGHT ASCENSION (hh:mm:ss.sss) :  ");
+    Mark mark = markCursor(con);
+    for (;;) {
+        bool parsed = false;
+        raHours = readCoordinate(v, parsed);
+        const bool inRange = raHours >= 0 && raHours < 24;
+        if (!inRange) {
+            con.bell();
+            con.writeln();
+            con.write(INCORRECT);
+        }
+        if (parsed && inRange)
+            break;
+        REPEATLINE(con, mark);
+    }
+
+    con.write(std::string("                DECLINATION (") + cp437::DEGREE + cp437::DEGREE
+              + ":'':\"\".\"\"\") :  ");
+    mark = markCursor(con);
+    for (;;) {
+        bool parsed = false;
+        decDegrees = readCoordinate(v, parsed);
+        const bool inRange = decDegrees >= -DECLINATION_LIMIT && decDegrees <= DECLINATION_LIMIT;
+        if (!inRange) {
+            con.bell();
+            con.writeln();
+            con.write(INCORRECT);
+            if (decDegrees >= -90 && decDegrees <= 90) {
+                con.writeln();
+                con.write(std::string("   This program use Declination ONLY from [-89") + cp437::DEGREE + "..+89"
+                          + cp437::DEGREE + "] !!   Sorry !");
+            }
+        }
+        if (parsed && inRange)
+            break;
+        REPEATLINE(con, mark);
+    }
+
+    // The epoch question has the rest of the window below the declination.
+    const int epochTop = noted.y1 + con.whereY() - 1;
+    con.window(noted.x1, epochTop, noted.x2, noted.y2);
+    for (;;) {
+        con.clrScr();
+        con.write("                            EPOCH [1950.0] :  ");
+        FLUSHKEYS(con);
+        const std::string line = con.readLine(ANSWER_MAX);
+        if (line.find_first_not_of(' ') == std::string::npos) {
+            equinox = DEFAULT_EQUINOX;
+            break;
+        }
+        if (const auto value = parseDecimal(line)) {
+            equinox = *value;
+            break;
+        }
+        badNumber(con);
+    }
+    con.window(noted.x1, noted.y1, noted.x2, noted.y2);
+}
+
+bool enterStarByHand(VOSK& v, TARGETSTAR& star)
+{
+    console::Console& con = v.con;
+    con.textAttr(v.colours.normal);
+    FRAMEBOX(con, 3, 5, 78, 21);
+    con.clrScr();
+    con.write("   Enter Star Name :  ");
+    FLUSHKEYS(con);
+    star = TARGETSTAR{};
+    star.name = CLEANNAME(con.readLine(STAR_NAME_MAX));
+    ENTERCOORD(v, star.raHours, star.decDegrees, star.equinox);
+    const console::Rect w = con.currentWindow();
+    con.gotoXY(25, w.y2 - w.y1 + 1);
+    con.write("-  Are You sure, is all OK ?  (Y/N) [Y] ");
+    FLUSHKEYS(con);
+    const bool yes = readYesNo(con);
+    con.window(1, 1, console::COLUMNS, console::ROWS);
+    return yes;
+}
+
+void OPENCATALOGUE(VOSK& v)
+{
+    console::Console& con = v.con;
+    con.textAttr(v.colours.normal);
+    FRAMEBOX(con, 3, 5, 78, 21);
+    OPENCATALOGUEFILE previous;
+    const bool hadOne = v.catalogue.open;
+    if (hadOne)
+        previous = v.catalogue;
+    v.catalogue.open = false;
+    con.writeln();
+    con.writeln();
+    con.write("   Enter STAR FILE Name [.CAT] : ");
+    FLUSHKEYS(con);
+    const std::string typed = con.readLine(ANSWER_MAX);
+    openWithFallback(v, typed, hadOne ? &previous : nullptr);
+}
+
+void openCatalogueAtStart(VOSK& v, const std::string& name)
+{
+    openWithFallback(v, name, nullptr);
+}
+
+bool CHOOSESTAR(VOSK& v, TARGETSTAR& star)
+{
+    console::Console& con = v.con;
+    con.textAttr(v.colours.normal);
+    FRAMEBOX(con, 3, 5, 78, 21);
+    long k = 0;
+    for (;;) {
+        con.clrScr();
+        con.writeln("   Star File : " + v.catalogue.name);
+        con.write("   Enter Star Position in File (1.." + std::to_string(v.catalogue.count) + ") : [1] ");
+        FLUSHKEYS(con);
+        const std::string line = con.readLine(ANSWER_MAX);
+        if (line.find_first_not_of(' ') == std::string::npos) {
+            k = 1;
+            break;
+        }
+        const auto value = parseWhole(line);
+        if (!value) {
+            badNumber(con);
+            continue;
+        }
+        if (*value >= 1 && *value <= v.catalogue.count) {
+            k = *value;
+            break;
+        }
+    }
+
+    GETCLOCK(con, v.time);
+    std::string error;
+    if (!READSTAR(v.catalogue, k, core::DECIMALYEAR(v.time.day, v.time.month, v.time.year), star, error)) {
+        con.writeln();
+        con.bell();
+        con.writeln("   This star cannot be read:");
+        con.writeln("   " + error);
+        con.writeln();
+        con.write("   Press any key ...");
+        FLUSHKEYS(con);
+        readKeyCode(con);
+        FLUSHKEYS(con);
+        con.window(1, 1, console::COLUMNS, console::ROWS);
+        return false;
+    }
+
+    con.write("\n");
+    con.writeln("   STAR : " + star.name);
+    con.writeln("   R.A.= " + HOURSTEXT(star.raHours) + ",  Decl.=" + HOURSTEXT(star.decDegrees) + "   ("
+                + epochText(star.equinox) + ")");
+    con.write("\n");
+    con.write("               -  is THAT what You WANTED ?  (Y/N) [Y] ");
+    FLUSHKEYS(con);
+    const bool yes = readYesNo(con);
+    con.window(1, 1, console::COLUMNS, console::ROWS);
+    return yes;
+}
+
+}  // namespace vosk

@@ -1,0 +1,105 @@
+#include "vosk/start_screens.h"
+
+#include "vosk/numbers.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr const char* BANNER = "VARIABLE STAR OBSERVERS' POINTING ASSISTANT";
+constexpr int ZONE_LIMIT = 12;
+constexpr std::size_t ZONE_ANSWER_MAX = 10;
+
+// Writes text at (col, row) of the screen in attr, keeping the window.
+void at(console::Console& con, int col, int row, std::string_view text, std::uint8_t attr)
+{
+    con.putText(col, row, text, attr);
+}
+
+}  // namespace
+
+void titleScreen(VOSK& v)
+{
+    console::Console& con = v.con;
+    const Colours& c = v.colours;
+    con.window(1, 1, console::COLUMNS, console::ROWS);
+    con.textAttr(c.normal);
+    con.clrScr();
+    FRAMEBOX(con, 1, 1, 80, 25);
+    at(con, 18, 3, BANNER, c.highlight);
+    at(con, 29, 6, "VOSK Program", c.normal);
+    at(con, 3, 9, std::string("                            Version ") + VERSION_TEXT, c.normal);
+    at(con, 3, 16,
+       "     " + v.params.location + "  [" + format("%6.2f", v.params.longitudeHours) + " h  "
+           + format("%6.2f", v.params.latitudeDegrees) + " deg ]",
+       c.normal);
+    at(con, 3, 18, "     Today is      ", c.normal);
+    at(con, 3, 20, "     Current Time  ", c.normal);
+    for (int row = 18; row <= 20; ++row)
+        con.putAttr(7, row, 33 - 7 + 1, c.clock);
+
+    GETCLOCK(con, v.time);
+    const int proposal = ZONEDEFAULT(v.params, v.time.day, v.time.month, v.time.year);
+    for (;;) {
+        con.window(3, 22, 78, 23);
+        con.textAttr(c.normal);
+        con.clrScr();
+        con.write("     Enter Time Zone [" + std::to_string(proposal) + "] : ");
+        FLUSHKEYS(con);
+        do {
+            GETCLOCK(con, v.time);
+            putChars(con, 17, 18, WEEKDAYTEXT(v.time, true));
+            putChars(con, 22, 19, DATETEXT(v.time));
+            putChars(con, 22, 20, "  " + CLOCKTEXT(v.time).substr(0, 8) + " ");
+        } while (!con.keyPressed());
+        const std::string answer = con.readLine(ZONE_ANSWER_MAX);
+        if (answer.find_first_not_of(' ') == std::string::npos) {
+            v.params.zone = proposal;
+            break;
+        }
+        const auto zone = parseWhole(answer);
+        if (zone && *zone >= -ZONE_LIMIT && *zone <= ZONE_LIMIT) {
+            v.params.zone = static_cast<int>(*zone);
+            break;
+        }
+        con.bell();
+        con.write("     BAD NUMBER FORMAT !!!");
+        con.writeln();
+        con.write("     REPEAT !     Press any key ...");
+        readKeyCode(con);
+    }
+    con.window(1, 1, console::COLUMNS, console::ROWS);
+}
+
+void VIEWPARAMS(VOSK& v)
+{
+    console::Console& con = v.con;
+    const Colours& c = v.colours;
+    const LOCALPARAMS& p = v.params;
+    con.textAttr(c.normal);
+    FRAMEBOX(con, 3, 5, 78, 21);
+    con.write("  Location : ");
+    con.textAttr(c.highlight);
+    con.writeln(p.location);
+    con.textAttr(c.normal);
+    auto value = [](double x) { return format("%14.10f", x); };
+    con.writeln();
+    con.writeln("  Longitude : " + value(p.longitudeHours) + " [h]");
+    con.writeln("  Latitude  : " + value(p.latitudeDegrees) + " [deg]");
+    con.writeln("  Time Zone : " + format("%3d", p.baseZone) + "         [ now entered : " + format("%3d", p.zone)
+                + " ]");
+    con.writeln();
+    con.writeln("  Correction for EAST HOUR  ANGLE Wheel : " + value(p.eastHourAngleCorrection) + " [h]");
+    con.writeln("  Correction for EAST DECLINATION Wheel : " + value(p.eastDeclinationCorrection) + " [deg]");
+    con.writeln();
+    con.writeln("  Correction for WEST HOUR  ANGLE Wheel : " + value(p.westHourAngleCorrection) + " [h]");
+    con.writeln("  Correction for WEST DECLINATION Wheel : " + value(p.westDeclinationCorrection) + " [deg]");
+    con.write("\n\n");
+    con.write("                                 - Press any key ...");
+    FLUSHKEYS(con);
+    readKeyCode(con);
+    FLUSHKEYS(con);
+    con.window(1, 1, console::COLUMNS, console::ROWS);
+}
+
+}  // namespace vosk
