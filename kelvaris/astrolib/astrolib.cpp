@@ -218,13 +218,17 @@ void EQTOHOR(long double HOURANGLE, long double DECL, long double LATITUDE, long
     const long double cosPhi = cosLatitude(LATITUDE);
     const long double cosDelta = cosLatitude(DECL);
     H = ARCSIN(std::sin(delta) * std::sin(phi) + std::cos(t) * cosDelta * cosPhi);
-    if (HOURANGLE == 0 || HOURANGLE == 12) {
+    // The meridian test and the east/west side read the hour angle in 0 to 24 h:
+    // a sidereal time before 1970 is negative, and HOURANGLE adds one turn at
+    // most, so the hour angle handed in can be below 0 (-6 h is 18 h, east).
+    const long double t24 = HOURANGLE - 24 * std::floor(HOURANGLE / 24);
+    if (t24 == 0 || t24 == 12) {
         AZIM = 0;
     } else {
         AZIM = 180 - DEG * ARCCOS(cosineQuotient(std::sin(delta) - std::sin(H) * std::sin(phi),
                                                  cosPhi * cosArcsine(H)));
     }
-    if (HOURANGLE > 12) AZIM = -AZIM;
+    if (t24 > 12) AZIM = -AZIM;
     H = H * DEG;
     Z = 90 - H;
 }

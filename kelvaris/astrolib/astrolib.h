@@ -84,10 +84,11 @@ void TO_ZT(const std::uint16_t& Y, const std::uint16_t& M, const std::uint16_t& 
 // Hour angle in hours: LST - RA, plus 24 when negative (RA, LST in hours).
 long double HOURANGLE(long double RA, long double LST);
 
-// Equatorial to horizontal. HOURANGLE hours, DECL degrees, LATITUDE degrees.
-// Out AZIM degrees from the south, west positive (0 exactly on the meridian,
-// negative for HOURANGLE > 12); out Z zenith distance, degrees; out H
-// altitude, degrees.
+// Equatorial to horizontal. HOURANGLE hours (read modulo 24 h for the side
+// of the meridian, so a negative hour angle works), DECL degrees, LATITUDE
+// degrees. Out AZIM degrees from the south, west positive (0 exactly on the
+// meridian, negative east of it, hour angle 12 to 24 h); out Z zenith
+// distance, degrees; out H altitude, degrees.
 void EQTOHOR(long double HOURANGLE, long double DECL, long double LATITUDE, long double& AZIM,
              long double& Z, long double& H);
 

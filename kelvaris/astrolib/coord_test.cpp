@@ -99,6 +99,16 @@ TEST_F(Coord, MeridianGivesAzimuthZero) {
         EXPECT_EQ(azim, 0);
         EXPECT_NEAR(h, c.h, 1e-12L);
     }
+    // An hour angle below 0 (from a negative sidereal time) is read modulo 24 h.
+    for (long double ha : {-6.0L, 18.0L, -18.0L, 6.0L, -12.0L, 24.0L}) {
+        long double azim = 0, z = 0, h = 0, azimRef = 0, zRef = 0, hRef = 0;
+        EQTOHOR(ha, 30, 50, azim, z, h);
+        const long double reduced = ha - 24 * std::floor(ha / 24);
+        EQTOHOR(reduced, 30, 50, azimRef, zRef, hRef);
+        EXPECT_NEAR(azim, azimRef, 1e-12L) << static_cast<double>(ha);
+        EXPECT_NEAR(h, hRef, 1e-12L);
+        EXPECT_EQ(azim < 0, reduced > 12);
+    }
     long double ha = 5, decl = 0;
     HORTOEQ(0, 60, 50, ha, decl);
     EXPECT_EQ(ha, 0);
