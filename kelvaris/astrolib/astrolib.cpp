@@ -57,7 +57,7 @@ long double cosArcsine(long double radians) {
     return std::cos(radians);
 }
 
-// Fractional part keeping the sign (Pascal's Frac).
+// Fractional part keeping the sign: -2.25 gives -0.25.
 long double frac(long double x) { return x - std::trunc(x); }
 
 // 360 * Frac(x / 360): an angle in degrees brought to (-360, 360), keeping its sign.
