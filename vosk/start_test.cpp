@@ -1,0 +1,187 @@
+#include "vosk/test_support.h"
+
+namespace vosk::testing {
+namespace {
+
+using console::TestConsole;
+
+class Start : public ProgramTest {};
+
+TEST_F(Start, TitleScreenWithRunningClockAndZoneQuestion)
+{
+    TestConsole con(fixedClock());
+    run(con);  // the title loop polls until the empty script ends it
+    ASSERT_TRUE(exhausted);
+    // frame: columns 2 to 79, rows 1 to 25
+    EXPECT_EQ(con.cell(2, 1).ch, 201);
+    EXPECT_EQ(con.cell(79, 1).ch, 187);
+    EXPECT_EQ(con.cell(2, 25).ch, 200);
+    EXPECT_EQ(con.cell(79, 25).ch, 188);
+    EXPECT_EQ(con.cell(2, 12).ch, 186);
+    EXPECT_EQ(con.cell(40, 25).ch, 205);
+    EXPECT_EQ(con.cell(80, 1).ch, ' ');
+    EXPECT_EQ(con.cell(18, 3).ch, 'V');
+    EXPECT_TRUE(attrsAt(con, 18, 3, 10, 14));
+    EXPECT_TRUE(textAt(con, 29, 6, "VOSK Program"));
+    EXPECT_TRUE(textAt(con, 3, 9, "                            Version 21-JAN-2002"));
+    EXPECT_TRUE(textAt(con, 3, 16, "     Mt.KARVEL A.O.  [  1.34 h   49.57 deg ]"));
+    EXPECT_TRUE(textAt(con, 3, 18, "     Today is MONDAY     "));
+    EXPECT_TRUE(textAt(con, 22, 19, "21-JAN-2002"));
+    EXPECT_TRUE(textAt(con, 3, 20, "     Current Time    21:15:03 "));
+    for (int row = 18; row <= 20; ++row) {
+        EXPECT_TRUE(attrsAt(con, 7, row, 27, 27)) << row;
+        EXPECT_EQ(con.attrAt(6, row), 7);
+        EXPECT_EQ(con.attrAt(34, row), 7);
+    }
+    EXPECT_TRUE(textAt(con, 3, 22, "     Enter Time Zone [1] : "));
+    EXPECT_EQ(con.whereX(), 28);  // the cursor waits after the prompt, in the zone window
+
+    TestConsole later(fixedClock());
+    later.advance(1000).advance(59000);
+    run(later);
+    EXPECT_TRUE(textAt(later, 22, 20, "  21:16:03 "));
+}
+
+TEST_F(Start, SummerZoneProposedOnlyWithoutSettingsFile)
+{
+    struct Case { int day, month; bool settings; const char* prompt; } cases[] = {
+        {31, 3, false, "[2]"}, {30, 3, false, "[1]"}, {27, 10, false, "[1]"}, {26, 10, false, "[2]"},
+        {15, 7, true, "[1]"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir / "vosk.cfg");
+        if (c.settings)
+            writeSettings();
+        TestConsole con(fixedClock(2002, c.month, c.day));
+        run(con);
+        EXPECT_TRUE(textAt(con, 24, 22, c.prompt)) << c.day << "/" << c.month;
+    }
+}
+
+TEST_F(Start, ZoneAnswers)
+{
+    // accepted answers show on the menu clock after " UT"
+    struct Good { const char* answer; const char* zone; } good[] = {
+        {"\r", "+1"}, {"-12\r", "-12"}, {"12\r", "+12"}, {"0\r", "   "}, {" -5 \r", "-5 "},
+    };
+    for (const auto& g : good) {
+        TestConsole con(fixedClock());
+        con.keys(g.answer);
+        run(con);
+        EXPECT_TRUE(textAt(con, 4, 2, "VOSK Program")) << g.answer;
+        EXPECT_TRUE(textAt(con, 62, 6, std::string("21:15:03 UT") + g.zone)) << g.answer;
+    }
+    for (const char* bad : {"13\r", "-13\r", "x\r", "1.5\r"}) {
+        TestConsole con(fixedClock());
+        con.keys(bad);
+        run(con);
+        EXPECT_TRUE(textAt(con, 3, 22, "     BAD NUMBER FORMAT !!!" + std::string(50, ' '))) << bad;
+        EXPECT_TRUE(textAt(con, 3, 23, "     REPEAT !     Press any key ...")) << bad;
+        ASSERT_FALSE(con.sounds().empty());
+        EXPECT_EQ(con.sounds().back().kind, console::SoundEvent::BELL);
+        // a key brings the question back in a cleared window
+        TestConsole again(fixedClock());
+        again.keys(bad).keys(" ");
+        run(again);
+        EXPECT_TRUE(textAt(again, 3, 22, "     Enter Time Zone [1] : " + std::string(49, ' '))) << bad;
+        EXPECT_TRUE(textAt(again, 3, 23, std::string(76, ' '))) << bad;
+    }
+}
+
+TEST_F(Start, QuittingGivesTheUsersScreenBack)
+{
+    for (const char* quit : {"q", "Q", "\x1b"}) {
+        TestConsole con(fixedClock());
+        con.textAttr(0x1f);
+        con.gotoXY(5, 7);
+        con.write("the user's shell");
+        con.gotoXY(12, 9);
+        const console::Snapshot before = con.save();
+        con.keys("\r").keys(quit);
+        run(con);
+        ASSERT_FALSE(exhausted) << quit;
+        EXPECT_EQ(status, 0);
+        const console::Snapshot after = con.save();
+        EXPECT_TRUE(after.cells == before.cells) << con.dump();
+        EXPECT_EQ(after.window, before.window);
+        EXPECT_EQ(con.whereX(), 12);
+        EXPECT_EQ(con.whereY(), 9);
+    }
+}
+
+TEST_F(Start, BadSettingsFileStopsWithItsLineAndTheScreenBack)
+{
+    writeSettings("Home\r\n1.5 48.2x\r\n");
+    TestConsole con(fixedClock());
+    con.write("before");
+    const console::Snapshot before = con.save();
+    run(con);
+    ASSERT_FALSE(exhausted);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(error, "vosk.cfg, line 2: the latitude \"48.2x\" is not a number");
+    EXPECT_TRUE(con.save().cells == before.cells);
+    EXPECT_EQ(con.whereX(), before.x);
+}
+
+TEST_F(Start, CatalogueOnTheCommandLineThatCannotBeOpened)
+{
+    TestConsole con(fixedClock());
+    run(con, "nowhere");  // stops at the key the message waits for
+    ASSERT_TRUE(exhausted);
+    EXPECT_TRUE(textAt(con, 1, 2, "   File Opening Error !!!     Press any key ..."));
+    ASSERT_EQ(con.sounds().size(), 1u);
+    EXPECT_EQ(con.sounds().front().kind, console::SoundEvent::BELL);
+    // after a key the title screen, and a menu without a catalogue
+    TestConsole on(fixedClock());
+    on.keys(" \r");
+    run(on, "nowhere");
+    EXPECT_TRUE(textAt(on, 3, 9, "   < O >  - OPEN a Star File"));
+}
+
+class ViewParams : public ProgramTest {};
+
+TEST_F(ViewParams, FromTheSettingsFile)
+{
+    writeSettings();
+    TestConsole con(fixedClock());
+    con.keys("2\r").keys("v");
+    run(con);
+    ASSERT_TRUE(exhausted);
+    EXPECT_EQ(con.cell(4, 5).ch, 201);
+    EXPECT_EQ(con.cell(77, 21).ch, 188);
+    EXPECT_TRUE(textAt(con, 5, 6, "  Location : Skalnate Pleso Observatory"));
+    EXPECT_TRUE(attrsAt(con, 18, 6, 26, 14));
+    EXPECT_EQ(con.attrAt(17, 6), 7);
+    EXPECT_TRUE(textAt(con, 5, 7, std::string(72, ' ')));
+    EXPECT_TRUE(textAt(con, 5, 8, "  Longitude :   1.3378000000 [h]"));
+    EXPECT_TRUE(textAt(con, 5, 9, "  Latitude  :  49.5691000000 [deg]"));
+    EXPECT_TRUE(textAt(con, 5, 10, "  Time Zone :   1         [ now entered :   2 ]"));
+    EXPECT_TRUE(textAt(con, 5, 12, "  Correction for EAST HOUR  ANGLE Wheel :   0.0222000000 [h]"));
+    EXPECT_TRUE(textAt(con, 5, 13, "  Correction for EAST DECLINATION Wheel :   0.0002800000 [deg]"));
+    EXPECT_TRUE(textAt(con, 5, 15, "  Correction for WEST HOUR  ANGLE Wheel :  -0.0100000000 [h]"));
+    EXPECT_TRUE(textAt(con, 5, 16, "  Correction for WEST DECLINATION Wheel :   0.5000000000 [deg]"));
+    EXPECT_TRUE(textAt(con, 5, 19, "                                 - Press any key ..."));
+}
+
+TEST_F(ViewParams, BuiltInDefaultsAndBackToTheMenu)
+{
+    TestConsole con(fixedClock(2002, 7, 1));
+    con.keys("\r").keys("V").extended(console::key::F1);
+    run(con);
+    ASSERT_TRUE(exhausted);
+    // the extended key leaves the screen; the menu is back
+    EXPECT_TRUE(textAt(con, 3, 3, " Location : Mt.KARVEL A.O."));
+
+    TestConsole view(fixedClock(2002, 7, 1));
+    view.keys("\r").keys("V");
+    run(view);
+    EXPECT_TRUE(textAt(view, 5, 8, "  Longitude :   1.3378333330 [h]"));
+    EXPECT_TRUE(textAt(view, 5, 9, "  Latitude  :  49.5690555560 [deg]"));
+    EXPECT_TRUE(textAt(view, 5, 10, "  Time Zone :   1         [ now entered :   2 ]"));
+    EXPECT_TRUE(textAt(view, 5, 12, "  Correction for EAST HOUR  ANGLE Wheel :   0.0222222220 [h]"));
+    EXPECT_TRUE(textAt(view, 5, 13, "  Correction for EAST DECLINATION Wheel :   0.0002777778 [deg]"));
+    EXPECT_TRUE(textAt(view, 5, 15, "  Correction for WEST HOUR  ANGLE Wheel :   0.0000000000 [h]"));
+}
+
+}  // namespace
+}  // namespace vosk::testing

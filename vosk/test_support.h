@@ -1,0 +1,95 @@
+// What the screen tests share: a temporary settings folder, a test console
+// at a fixed clock, and a run of the whole program until its script is used up.
+#pragma once
+
+#include "vosk/program.h"
+
+#include "console/test_console.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace vosk::testing {
+
+namespace fs = std::filesystem;
+
+// Monday 21 January 2002, 21:15:03.00 local time.
+inline console::DateTime fixedClock(int year = 2002, int month = 1, int day = 21, int hour = 21, int minute = 15,
+                                    int second = 3)
+{
+    console::DateTime d;
+    d.year = year, d.month = month, d.day = day, d.hour = hour, d.minute = minute, d.second = second;
+    return d;
+}
+
+inline std::string dl(int n) { return std::string(n, '\xCD'); }
+
+// The settings example used by most screens: zone 1, corrections on both sides.
+inline constexpr const char* SAMPLE_CFG = "Skalnate Pleso Observatory\r\n1.3378 49.5691 1 0.0222 0.00028 -0.01 0.5\r\n";
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path()
+              / ("vosk_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void writeFile(const std::string& name, const std::string& text)
+    {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    void writeSettings(const std::string& text = SAMPLE_CFG) { writeFile("vosk.cfg", text); }
+
+    // Runs the program until it ends or its script is used up.
+    void run(console::TestConsole& con, std::optional<std::string> catalogue = std::nullopt)
+    {
+        exhausted = false;
+        status = -1;
+        error.clear();
+        try {
+            status = runVosk(con, dir, catalogue, error);
+        } catch (const console::ScriptExhausted&) {
+            exhausted = true;
+        }
+    }
+
+    // Text at (col, row) with a dump of the screen on failure.
+    static ::testing::AssertionResult textAt(const console::TestConsole& con, int col, int row,
+                                             const std::string& expected)
+    {
+        const std::string got = con.text(col, row, static_cast<int>(expected.size()));
+        if (got == expected)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "at column " << col << ", row " << row << ": got \"" << got
+                                             << "\", expected \"" << expected << "\"\n" << con.dump();
+    }
+    // Every cell of count cells from (col, row) has attr.
+    static ::testing::AssertionResult attrsAt(const console::TestConsole& con, int col, int row, int count,
+                                              int attr)
+    {
+        for (int i = 0; i < count; ++i)
+            if (con.attrAt(col + i, row) != attr)
+                return ::testing::AssertionFailure() << "attribute at column " << col + i << ", row " << row
+                                                     << " is " << int(con.attrAt(col + i, row)) << ", expected "
+                                                     << attr;
+        return ::testing::AssertionSuccess();
+    }
+
+    fs::path dir;
+    bool exhausted = false;
+    int status = -1;
+    std::string error;
+};
+
+}  // namespace vosk::testing
