@@ -123,6 +123,13 @@ bool openCatalogue(OPENCATALOGUEFILE& cat, const fs::path& baseDir, std::string_
     return reopenCatalogue(cat);
 }
 
+std::string shownCatalogueName(const std::string& name, std::size_t room)
+{
+    if (name.size() <= room)
+        return name;
+    return "..." + name.substr(name.size() - (room - 3));
+}
+
 std::string catalogueStarName(std::string_view nameLine)
 {
     std::string name(nameLine.substr(0, STAR_NAME_MAX));

@@ -44,6 +44,10 @@ bool reopenCatalogue(OPENCATALOGUEFILE& cat);
 // when the record cannot be read.
 bool READSTAR(const OPENCATALOGUEFILE& cat, long k, double todayDecimalYear, TARGETSTAR& star, std::string& error);
 
+// A catalogue name in at most room characters: a longer one loses its start
+// to "...", so the end with the file's own name stays.
+std::string shownCatalogueName(const std::string& name, std::size_t room);
+
 // The name line as shown: its first 20 characters, padded with blanks to 8.
 std::string catalogueStarName(std::string_view nameLine);
 

@@ -8,16 +8,8 @@ namespace vosk {
 
 namespace {
 
-// The catalogue name as the F entry shows it: the room left on its line,
-// with the start of a longer name cut off.
+// Room for the catalogue name on the F entry's line.
 constexpr std::size_t MENU_NAME_ROOM = 36;
-
-std::string shownCatalogueName(const std::string& name)
-{
-    if (name.size() <= MENU_NAME_ROOM)
-        return name;
-    return "..." + name.substr(name.size() - (MENU_NAME_ROOM - 3));
-}
 
 std::string zoneText(int zone)
 {
@@ -69,7 +61,7 @@ void drawMenu(VOSK& v)
         con.write(" >  - Choose a Star from ");
         hl("F");
         con.write("ILE : ");
-        hl(shownCatalogueName(v.catalogue.name));
+        hl(shownCatalogueName(v.catalogue.name, MENU_NAME_ROOM));
         con.write("\n");
         con.writeln();
     }

@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::size_t COORDINATE_ANSWER_MAX = 20;
 constexpr std::size_t ANSWER_MAX = 60;
+// A catalogue name may carry folders.
+constexpr std::size_t FILE_NAME_MAX = 200;
+// Room for the catalogue name after "   Star File : " in the box.
+constexpr std::size_t STAR_FILE_ROOM = 56;
 // Typed declinations stay clear of the pole, where the azimuth has no value.
 constexpr double DECLINATION_LIMIT = 89;
 constexpr double DEFAULT_EQUINOX = 1950.0;
@@ -201,7 +205,7 @@ void OPENCATALOGUE(VOSK& v)
     con.writeln();
     con.write("   Enter STAR FILE Name [.CAT] : ");
     FLUSHKEYS(con);
-    const std::string typed = con.readLine(ANSWER_MAX);
+    const std::string typed = con.readLine(FILE_NAME_MAX);
     openWithFallback(v, typed, hadOne ? &previous : nullptr);
 }
 
@@ -218,7 +222,7 @@ bool CHOOSESTAR(VOSK& v, TARGETSTAR& star)
     long k = 0;
     for (;;) {
         con.clrScr();
-        con.writeln("   Star File : " + v.catalogue.name);
+        con.writeln("   Star File : " + shownCatalogueName(v.catalogue.name, STAR_FILE_ROOM));
         con.write("   Enter Star Position in File (1.." + std::to_string(v.catalogue.count) + ") : [1] ");
         FLUSHKEYS(con);
         const std::string line = con.readLine(ANSWER_MAX);

@@ -1,0 +1,129 @@
+#include "vosk/catalogue_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace vosk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CatalogueFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("vosk_catfile_" + std::to_string(::getpid()) + "_"
+                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    OPENCATALOGUEFILE write(const std::string& text)
+    {
+        std::ofstream(dir / "t.cat", std::ios::binary) << text;
+        OPENCATALOGUEFILE cat;
+        EXPECT_TRUE(openCatalogue(cat, dir, "t"));
+        return cat;
+    }
+    fs::path dir;
+};
+
+TEST(CatFileName, ShortForm)
+{
+    struct Case { const char* typed; const char* name; } cases[] = {
+        {"algol", "algol.cat"}, {"stars.dat", "stars.dat"}, {"verylongname.cat", "verylong.cat"},
+        {"", ".cat"}, {"a.longext", "a.lon"}, {"verylongname", "verylong.cat"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CATFILENAME(c.typed), c.name) << c.typed;
+    EXPECT_EQ(catalogueNameAsTyped("../data/stars"), "../data/stars.cat");
+    EXPECT_EQ(catalogueNameAsTyped("my.dir/stars"), "my.dir/stars.cat");
+    EXPECT_EQ(catalogueNameAsTyped("stars.dat"), "stars.dat");
+    EXPECT_EQ(catalogueNameAsTyped(""), ".cat");
+}
+
+TEST_F(CatalogueFile, CountsPairsOfLinesToCtrlZOrTheEnd)
+{
+    struct Case { std::string text; long count; } cases[] = {
+        {"A\r\n1 2 3 4 5 6\r\nB\r\n1 2 3 4 5 6\r\n", 2},
+        {"A\n1 2 3 4 5 6\nB\n1 2 3 4 5 6", 2},            // no final line end
+        {"A\r\n1 2 3 4 5 6\r\n\x1a" "B\r\n1 2 3 4 5 6\r\n", 1},  // Ctrl-Z ends the data
+        {"A\r\n1 2 3 4 5 6\r\n\r\n\r\n", 1},              // blank lines at the end
+        {"A\r\n1 2 3 4 5 6\r\nB\r\n", 2},                  // an incomplete last record still counts
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(write(c.text).count, c.count) << c.text;
+    OPENCATALOGUEFILE cat;
+    EXPECT_FALSE(openCatalogue(cat, dir, "absent"));
+    EXPECT_FALSE(cat.open);
+    fs::create_directories(dir / "folder.cat");
+    EXPECT_FALSE(openCatalogue(cat, dir, "folder"));
+}
+
+TEST_F(CatalogueFile, ReadsNamesCoordinatesAndOptionalFields)
+{
+    const OPENCATALOGUEFILE cat = write(
+        "AB Cas\r\n0 45 12.5 -0 30 0 2000.0 0.2 0 2.5 2450000.1234 0.5\r\n"
+        "A name line of 25 chars.\r\n0 45 12.5 0 -30 0\r\n"
+        "V Z\r\n1 0 0 -10 30 0 1950.0 -0.3 -0.1 -2.5\r\n"
+        "S1\r\n1 0 0 10 0 0 2000 0.1 0 1 2450000 -0.3\r\n"
+        "S2\r\n1 0 0 10 0 0 2000 0.1 0 1 2450000 1.0\r\n"
+        "S3\r\n1 0 0 10 0 0 2000 0.1 0 1 2450000 1.4 and a comment\r\n");
+    ASSERT_EQ(cat.count, 6);
+    TARGETSTAR s;
+    std::string err;
+    ASSERT_TRUE(READSTAR(cat, 1, 2002.5, s, err)) << err;
+    EXPECT_EQ(s.name, "AB Cas  ");
+    EXPECT_NEAR(s.raHours, 0.753472, 1e-6);
+    EXPECT_DOUBLE_EQ(s.decDegrees, 0.5);  // "-0" loses its sign
+    EXPECT_TRUE(s.ephemeris);
+    EXPECT_DOUBLE_EQ(s.epoch, 2450000.1234);
+    EXPECT_DOUBLE_EQ(s.period, 2.5);
+    EXPECT_DOUBLE_EQ(s.secondaryPhase, 0.5);
+
+    ASSERT_TRUE(READSTAR(cat, 2, 2002.5, s, err)) << err;
+    EXPECT_EQ(s.name, "A name line of 25 ch");
+    EXPECT_DOUBLE_EQ(s.decDegrees, -0.5);
+    EXPECT_DOUBLE_EQ(s.equinox, 2002.5);  // today, when the line gives none
+    EXPECT_DOUBLE_EQ(s.eclipseDuration, 0.4);
+    EXPECT_DOUBLE_EQ(s.totalityDuration, 0);
+    EXPECT_DOUBLE_EQ(s.period, 1.0);
+    EXPECT_DOUBLE_EQ(s.epoch, 2450000.0);
+    EXPECT_FALSE(s.ephemeris);
+
+    ASSERT_TRUE(READSTAR(cat, 3, 2002.5, s, err)) << err;
+    EXPECT_EQ(s.name, "V Z     ");
+    EXPECT_DOUBLE_EQ(s.equinox, 1950.0);
+    EXPECT_DOUBLE_EQ(s.eclipseDuration, 0.3);
+    EXPECT_DOUBLE_EQ(s.totalityDuration, 0.1);
+    EXPECT_DOUBLE_EQ(s.period, 2.5);
+    EXPECT_FALSE(s.ephemeris);
+
+    struct Case { long k; double secondary; } secondaries[] = {{4, 0.3}, {5, 0}, {6, 0}};
+    for (const auto& c : secondaries) {
+        ASSERT_TRUE(READSTAR(cat, c.k, 2002.5, s, err)) << err;
+        EXPECT_DOUBLE_EQ(s.secondaryPhase, c.secondary) << c.k;
+    }
+}
+
+TEST_F(CatalogueFile, BadRecordsNameFileLineAndField)
+{
+    const OPENCATALOGUEFILE cat = write("A\r\n1 2 3 4 5 6\r\nB\r\n1 2 3.5.1 4 5 6\r\nC\r\n1 2 3 4.5 5 6\r\nD\r\n");
+    TARGETSTAR s;
+    std::string err;
+    EXPECT_TRUE(READSTAR(cat, 1, 2000, s, err));
+    struct Case { long k; const char* message; } cases[] = {
+        {2, "t.cat, line 4, field 3 (RA seconds): \"3.5.1\" is not a number"},
+        {3, "t.cat, line 6, field 4 (Dec degrees): \"4.5\" is not a whole number"},
+        {4, "t.cat, line 8: the star \"D\" has no line of numbers"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(READSTAR(cat, c.k, 2000, s, err)) << c.k;
+        EXPECT_EQ(err, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace vosk
