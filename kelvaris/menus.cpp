@@ -2,6 +2,7 @@
 // and Time menus.
 #include "kelvaris/menus.h"
 
+#include "kelvaris/astrolib/math_t.h"
 #include "kelvaris/global.h"
 #include "kelvaris/windows.h"
 
@@ -44,6 +45,30 @@ bool enterAngle(const std::string& line, long double& value) {
     return true;
 }
 
+// While a menu is open, the astronomy library's notices (the ARCCOS pause
+// on a day without sunrise, or a conversion pushed past its limits) appear in
+// a window of their own, so they neither scroll nor overwrite the menu; the
+// hook in place before comes back when the menu closes.
+class MenuNotices {
+public:
+    explicit MenuNotices(CALCSTATE& s)
+        : old_(astrolib::SETNOTICEHOOK([&s](const std::string& message) {
+              CREATEWINDOW(s.win, NOTICEX, NOTICEY, NOTICEW, NOTICEH, "", s.BLR, s.DBL);
+              s.con.write(message.substr(0, NOTICEW - 2));
+              s.con.gotoXY(1, 1);
+              s.con.readLine(0);
+              CLOSEWINDOW(s.win);
+          })) {}
+    ~MenuNotices() { astrolib::SETNOTICEHOOK(old_); }
+    MenuNotices(const MenuNotices&) = delete;
+    MenuNotices& operator=(const MenuNotices&) = delete;
+
+private:
+    // Over the lower main screen, clear of the menus' help lines.
+    static constexpr int NOTICEX = 17, NOTICEY = 21, NOTICEW = 46, NOTICEH = 3;
+    astrolib::NoticeHook old_;
+};
+
 }  // namespace
 
 void VCURSOR(CALCSTATE& s) {
@@ -55,6 +80,7 @@ void VCURSOR(CALCSTATE& s) {
 void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALUES,
                const std::function<void(int item)>& ACTION) {
     console::Console& con = s.con;
+    MenuNotices notices(s);
     CREATEWINDOW(s.win, m.X, m.Y, m.W, m.H, m.TITLE, s.BLR, s.DBL);
 
     for (std::size_t i = 0; i < m.LABELS.size() && i < STRNCOUNT; ++i) s.STRN[i + 1] = std::string(m.LABELS[i]);

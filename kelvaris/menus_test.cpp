@@ -734,6 +734,26 @@ TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite) {
     }
 }
 
+TEST(OtherMenu, DayWithoutSunsetShowsTheLibraryPauseInItsOwnWindow) {
+    // At 70 deg north on 21 June the Sun neither rises nor sets: every position
+    // step of both searches pauses with the ARCCOS message until Enter.
+    const console::DateTime midsummer{2023, 6, 21, 3, 12, 0, 0, 0};
+    Calc c(midsummer, false);
+    c.s.LAT = 70;
+    runUntilWaiting(c, OTHER);
+    EXPECT_EQ(c.con.text(18, 22, 41), "pause in routine ARCCOS: invalid argument");
+    EXPECT_EQ(c.s.win.WINDOWCOUNT, 2);
+
+    Calc d(midsummer, false);
+    d.s.LAT = 70;
+    d.con.keys("\r\r\r\r");  // two steps each for sunrise and sunset
+    runUntilWaiting(d, OTHER);
+    EXPECT_EQ(d.s.win.WINDOWCOUNT, 1);
+    // The menu is intact under it and the main screen below it is back.
+    EXPECT_EQ(d.con.text(OTHERWIN.col(1), OTHERWIN.row(15), 25), " Sunset                  ");
+    EXPECT_EQ(d.con.text(1, 22, 16), " Perihelion Lng ");
+}
+
 // ---- the whole program
 
 std::vector<std::string> lines(const std::filesystem::path& file) {
