@@ -87,6 +87,17 @@ std::string shownToken(std::string_view token)
 
 }  // namespace
 
+bool PARSENUMBER(std::string_view token, bool integer, double& value)
+{
+    if (!isDecimalSyntax(token, integer))
+        return false;
+    const double v = std::strtod(std::string(token).c_str(), nullptr);
+    if (!std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
 int PARSENUMBERLINE(std::string_view line, int requiredFields, CatalogueEntry& entry, std::string& why)
 {
     entry.fields.fill(0);

@@ -98,6 +98,11 @@ private:
     std::string warning_;
 };
 
+// Parses one number as the catalogue writes it: a signed decimal integer
+// when integer, else a signed decimal number with an optional fraction and
+// exponent. False for anything else, including values beyond the double range.
+bool PARSENUMBER(std::string_view token, bool integer, double& value);
+
 // Parses the numbers of a record's second line into entry (fields,
 // fieldCount). Returns 0 when they are well formed, else the number of the
 // first bad or missing field with a reason in why.

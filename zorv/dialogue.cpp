@@ -1,0 +1,98 @@
+#include "zorv/dialogue.h"
+
+#include "console/line_terminal.h"
+
+#include <cctype>
+#include <chrono>
+#include <istream>
+#include <ostream>
+#include <thread>
+
+namespace zorv {
+
+StreamDialogue::StreamDialogue(std::istream& in, std::ostream& out, std::ostream& err, Options options)
+    : in_(in), out_(out), err_(err), options_(options)
+{
+}
+
+void StreamDialogue::write(std::string_view text)
+{
+    if (text.empty())
+        return;
+    out_ << text;
+    atLineStart_ = text.back() == '\n';
+}
+
+std::optional<std::string> StreamDialogue::readLine()
+{
+    out_.flush();
+    std::string line;
+    if (!std::getline(in_, line) && line.empty())
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    // A terminal echoes what is typed; from a pipe the answer is shown here
+    // so that the transcript reads like the session at the keyboard.
+    if (!options_.keysFromTerminal)
+        write(line + "\r\n");
+    else
+        atLineStart_ = true;
+    return line;
+}
+
+int StreamDialogue::readKey(std::string_view accepted)
+{
+    out_.flush();
+    for (;;) {
+        int c;
+        if (options_.keysFromTerminal) {
+            c = console::readKeyNoEcho();
+        } else {
+            c = in_.get();
+            if (c == std::char_traits<char>::eof())
+                c = END_OF_INPUT;
+            else if (c == '\r' || c == '\n') {
+                if (c == '\r' && in_.peek() == '\n')
+                    in_.get();
+                c = ENTER;
+            }
+        }
+        if (c == END_OF_INPUT)
+            return END_OF_INPUT;
+        if (c == ENTER)
+            return ENTER;
+        const int upper = std::toupper(static_cast<unsigned char>(c));
+        if (upper != 0 && accepted.find(static_cast<char>(upper)) != std::string_view::npos) {
+            // From a pipe the answer may stand on a line of its own ("Y\n"):
+            // that line end belongs to this answer, not to the next question.
+            if (!options_.keysFromTerminal) {
+                if (in_.peek() == '\r')
+                    in_.get();
+                if (in_.peek() == '\n')
+                    in_.get();
+            }
+            return upper;
+        }
+    }
+}
+
+void StreamDialogue::pause(unsigned ms)
+{
+    out_.flush();
+    pausedMs_ += ms;
+    if (options_.realPauses)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void StreamDialogue::warn(std::string_view message)
+{
+    if (!atLineStart_ && options_.cursorControl) {
+        out_ << "\r\n";
+        atLineStart_ = true;
+    }
+    out_.flush();
+    err_ << message << '\n';
+    err_.flush();
+}
+
+}  // namespace zorv

@@ -1,0 +1,239 @@
+#include "zorv/night.h"
+
+#include "core/angles.h"
+#include "core/calendar.h"
+#include "core/precession.h"
+#include "core/sun.h"
+#include "zorv/range_check.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zorv {
+
+DATE NEXTDAY(DATE date, bool rangeChecks)
+{
+    date.day += 1;
+    const double whole = core::INTPART(date.day);
+    CHECKRANGE(rangeChecks, whole, INT16_MIN_VALUE, INT16_MAX_VALUE, "day");
+    const int m = date.month;
+    if (whole == 29 && m == 2 && !core::ISLEAPYEAR(date.year)) {
+        date.day = 1;
+        date.month = 3;
+    } else if (whole == 30 && m == 2) {
+        date.day = 1;
+        date.month = 3;
+    } else if (date.day == 31 && (m == 4 || m == 6 || m == 9 || m == 11)) {
+        date.day = 1;
+        date.month = m + 1;
+    }
+    if (date.day > 31) {
+        if (m == 1 || m == 3 || m == 5 || m == 7 || m == 8 || m == 10) {
+            date.day = 1;
+            date.month = m + 1;
+        } else if (m == 12) {
+            CHECKRANGE(rangeChecks, date.year + 1.0, INT16_MIN_VALUE, INT16_MAX_VALUE, "year");
+            date.day = 1;
+            date.month = 1;
+            date.year += 1;
+        }
+    }
+    return date;
+}
+
+NIGHTGRID MAKENIGHT(const DATE& evening, const SITECONFIG& config)
+{
+    const core::SITE site = config.site();
+    NIGHTGRID night;
+    night.evening = evening;
+    night.targetEpoch = core::DECIMALYEAR(evening.day, evening.month, evening.year);
+
+    DATE date = evening;
+    double t = config.firstUT_hours - STEP_HOURS;
+    for (auto& step : night.steps) {
+        t += STEP_HOURS;
+        if (t >= 24) {
+            t -= 24;
+            date = NEXTDAY(date, config.rangeChecks);
+        }
+        step.date = date;
+        step.ut_hours = t;
+        step.jd = core::JULIANDATE(date.day, date.month, date.year) + t / 24;
+        step.sunZenith_deg = core::SUNZENITHDIST(date.day, date.month, date.year, t, site);
+        step.lst_deg = core::LOCALSIDEREALANGLE(core::GSIDTIME(date.day, date.month, date.year, t), site);
+    }
+    night.morning = date;
+    return night;
+}
+
+WINDOWS ECLIPSEWINDOWS(const core::STARREC& star)
+{
+    const double p = star.period_days;
+    const double e = star.secondaryPhase;
+    const double gap = star.hasSecondary ? p * std::min(e, 1 - e) : p;
+    double eclipse = star.eclipse_days;
+    if (eclipse > 0.95 * gap)
+        eclipse = 0.95 * gap;
+    double totality = star.totality_days;
+    if (totality > 0.8 * eclipse)
+        totality = 0.8 * eclipse;
+    return {eclipse / (2 * p), totality / (2 * p), e, star.hasSecondary};
+}
+
+char WINDOWMARK(double phi, const WINDOWS& w)
+{
+    const double h = w.h, k = w.k;
+    char mark = ' ';
+    // Tested in this order, each hit replacing the mark: the primary minimum
+    // (around phase 0 and 1), then the secondary around E.
+    if (1 - h <= phi && phi < 1 - k)
+        mark = '>';
+    if (1 - k <= phi && phi < 1)
+        mark = '-';
+    if (phi == 0)
+        mark = '+';
+    if (0 < phi && phi <= k)
+        mark = '-';
+    if (k < phi && phi <= h)
+        mark = '<';
+    if (w.hasSecondary) {
+        const double e = w.secondary;
+        if (e - h <= phi && phi < e - k)
+            mark = '>';
+        if (e - k <= phi && phi < e)
+            mark = '-';
+        if (phi == e)
+            mark = '+';
+        if (e < phi && phi <= e + k)
+            mark = '-';
+        if (e + k < phi && phi <= e + h)
+            mark = '<';
+    }
+    return mark;
+}
+
+double PHASEOF(double jd, double epoch_jd, double period_days)
+{
+    const double x = (jd - epoch_jd) / period_days;
+    if (!std::isfinite(x))
+        return 0;  // a period so short the cycle count overflows: no phase to tell
+    double phi = x - core::INTPART(x);
+    if (phi < 0)
+        phi += 1;
+    if (phi >= 1)  // a tiny negative fraction rounded up to 1: that is the minimum
+        phi = 0;
+    return phi;
+}
+
+namespace {
+
+char unobservable(char mark)
+{
+    switch (mark) {
+    case '>': return '\\';
+    case '<': return '/';
+    case '-': return '=';
+    case '+': return '#';
+    default: return mark;
+    }
+}
+
+char skyLetter(core::SKY sky)
+{
+    switch (sky) {
+    case core::SKY::CIVIL: return 'c';
+    case core::SKY::NAUTICAL: return 'n';
+    case core::SKY::ASTRONOMICAL: return 'a';
+    case core::SKY::NIGHT: return ' ';
+    default: return '.';
+    }
+}
+
+}  // namespace
+
+STARNIGHT SEARCHSTAR(const core::STARREC& star, const NIGHTGRID& night, double zenithLimit, const SITECONFIG& config,
+                     LISTING mode)
+{
+    double ra = star.ra_hours;
+    double dec = star.dec_deg;
+    core::PRECESS(ra, dec, star.equinox_year, night.targetEpoch);
+    const WINDOWS windows = ECLIPSEWINDOWS(star);
+
+    const double sinLat = std::sin(config.latitude_rad);
+    const double cosLat = std::cos(config.latitude_rad);
+    const double d = dec * core::DEG_TO_RAD;
+    const double sinDec = std::sin(d);
+    const double cosDec = std::cos(d);
+
+    // Per step: the zenith distance and phase, needed only while the Sun is
+    // down (a daylit step shows dots whatever the star does).
+    std::array<double, NIGHT_STEPS> zenith{};
+    std::array<double, NIGHT_STEPS> phase{};
+    std::array<char, NIGHT_STEPS> mark{};
+
+    STARNIGHT result;
+    for (int i = 0; i < NIGHT_STEPS; ++i) {
+        const NIGHTGRID::STEP& s = night.steps[i];
+        if (s.sunZenith_deg < 90)
+            continue;
+        const double z = core::ZENITHDISTFROMTRIG(sinLat, cosLat, sinDec, cosDec, core::HOURANGLEDEG(ra, s.lst_deg));
+        zenith[i] = z;
+        const bool withinLimit = z <= zenithLimit;
+        const bool numberStep = i % 2 == 0;  // steps 1, 3, 5 ... counted from 1
+        if (numberStep) {
+            if (z <= 90) {
+                result.altitudeShown = true;
+                phase[i] = PHASEOF(s.jd, star.epoch_jd, star.period_days);
+            }
+            if (withinLimit)
+                result.visibleAtNight = true;
+        } else {
+            const core::SKY sky = core::TWILIGHTCLASS(s.sunZenith_deg);
+            const bool brightSky = sky == core::SKY::CIVIL || sky == core::SKY::NAUTICAL;
+            char m = '.';
+            if (z <= 90) {
+                m = WINDOWMARK(PHASEOF(s.jd, star.epoch_jd, star.period_days), windows);
+                if (m != ' ') {
+                    if (!withinLimit || brightSky)
+                        m = unobservable(m);
+                    else
+                        result.minimumSeen = true;
+                }
+            }
+            mark[i] = m;
+        }
+    }
+    if (!result.listed(mode))
+        return result;
+
+    result.phaseChart.reserve(CHART_LENGTH);
+    result.zenithChart.reserve(CHART_LENGTH);
+    for (int i = 0; i < NIGHT_STEPS; ++i) {
+        const NIGHTGRID::STEP& s = night.steps[i];
+        const bool day = s.sunZenith_deg < 90;
+        if (i % 2 == 0) {
+            if (day || !(zenith[i] <= 90)) {
+                result.phaseChart += "..";
+                result.zenithChart += "..";
+            } else {
+                int p = static_cast<int>(core::INTPART(100 * phase[i] + 0.5));
+                if (p == 100)
+                    p = 0;
+                char text[8];
+                std::snprintf(text, sizeof text, "%02d", p);
+                result.phaseChart += text;
+                std::snprintf(text, sizeof text, "%2d", static_cast<int>(core::INTPART(zenith[i] + 0.5)));
+                result.zenithChart += text;
+            }
+        } else if (day) {
+            result.phaseChart += '.';
+            result.zenithChart += '.';
+        } else {
+            result.phaseChart += mark[i];
+            result.zenithChart += skyLetter(core::TWILIGHTCLASS(s.sunZenith_deg));
+        }
+    }
+    return result;
+}
+
+}  // namespace zorv

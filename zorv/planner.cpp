@@ -1,0 +1,356 @@
+#include "zorv/planner.h"
+
+#include "core/catalogue.h"
+#include "zorv/night.h"
+#include "zorv/range_check.h"
+#include "zorv/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace zorv {
+
+namespace {
+
+constexpr std::string_view CRLF = "\r\n";
+constexpr double DEFAULT_ZENITH_LIMIT = 75.0;
+constexpr double LOWEST_ZENITH_LIMIT = 20;
+constexpr double HIGHEST_ZENITH_LIMIT = 90;
+// Three double bells end a series, 150 ms apart.
+constexpr int BELL_PAIRS = 3;
+constexpr unsigned BELL_PAUSE_MS = 150;
+// "CALCULATING :    - for DAY : " fills columns 1 to 29.
+constexpr std::string_view PROGRESS_START = "CALCULATING :    - for DAY : ";
+
+// Ends the run with status 1 and a message.
+struct RunStop : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::size_t fileNameStart(const std::string& name)
+{
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string trimmed(const std::string& s)
+{
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const std::size_t last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+std::filesystem::path resolve(const std::filesystem::path& directory, const std::string& name)
+{
+    const std::filesystem::path p(name);
+    return p.is_absolute() ? p : directory / p;
+}
+
+// A star name as the progress line shows it: control bytes from the file
+// must not reach the terminal as commands.
+std::string printable(const std::string& name)
+{
+    std::string s = name;
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return s;
+}
+
+bool parseNumber(std::string_view token, bool integer, double& value)
+{
+    return core::PARSENUMBER(token, integer, value);
+}
+
+std::vector<std::string> tokens(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+            ++pos;
+        const std::size_t start = pos;
+        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t')
+            ++pos;
+        if (pos > start)
+            out.push_back(line.substr(start, pos - start));
+    }
+    return out;
+}
+
+class Run {
+public:
+    Run(const SITECONFIG& config, Dialogue& dialogue, const std::filesystem::path& directory)
+        : config_(config), io_(dialogue), directory_(directory)
+    {
+    }
+
+    void questions(const std::optional<std::string>& catalogueArg);
+    // One series of nights; false when the observer declines a new date.
+    bool series();
+    void finish();
+
+private:
+    std::string line();
+    int key(std::string_view accepted, int enterMeans);
+    void badNumber() { io_.write(std::string(CRLF) + "BAD NUMBER FORMAT !!!"); }
+    // An integer answer that must fit a type: the older build stops with a
+    // range error, the others ask again.
+    bool fits(double value, double low, double high, const std::string& what);
+    void night(int n, const DATE& evening, DATE& morning);
+    void showProgress(int n);
+    void showStar(const std::string& name);
+
+    const SITECONFIG& config_;
+    Dialogue& io_;
+    std::filesystem::path directory_;
+    std::string catalogueName_;
+    ReportFile report_;
+    double zenithLimit_ = DEFAULT_ZENITH_LIMIT;
+    LISTING mode_ = LISTING::ONLY;
+    bool catalogueWarned_ = false;  // warnings about the catalogue are given on its first reading only
+    int progressNight_ = 0;
+};
+
+std::string Run::line()
+{
+    std::optional<std::string> answer = io_.readLine();
+    if (!answer)
+        throw RunStop("end of input while waiting for an answer");
+    return *answer;
+}
+
+int Run::key(std::string_view accepted, int enterMeans)
+{
+    const int k = io_.readKey(accepted);
+    if (k == Dialogue::END_OF_INPUT)
+        throw RunStop("end of input while waiting for an answer");
+    return k == Dialogue::ENTER ? enterMeans : k;
+}
+
+bool Run::fits(double value, double low, double high, const std::string& what)
+{
+    CHECKRANGE(config_.rangeChecks, value, low, high, what);
+    return value >= low && value <= high;
+}
+
+void Run::questions(const std::optional<std::string>& catalogueArg)
+{
+    io_.write(CRLF);
+    if (config_.label.empty())
+        io_.write("This is the ZORV program !");
+    else
+        io_.write("This is the ZORV program !  " + std::string(config_.label) + " version");
+    io_.write(CRLF);
+
+    std::string name;
+    if (catalogueArg) {
+        name = *catalogueArg;
+    } else {
+        io_.write(std::string(CRLF) + "Enter CATALOGUE File Name [.CAT] : ");
+        name = trimmed(line());
+    }
+    catalogueName_ = CATALOGUENAME(name);
+
+    std::string reportName = PROPOSEDREPORTNAME(catalogueName_);
+    io_.write(std::string(CRLF) + "OUTPUT File will have the Name : " + reportName + " , OK ? (Y/N) [Y] : ");
+    const int ok = key("YN", 'Y');
+    io_.write("\n");
+    if (ok == 'N') {
+        io_.write(std::string(CRLF) + "Enter OUTPUT File Name [.ZRV] : ");
+        reportName = REPORTNAME(trimmed(line()));
+    }
+    report_.create(resolve(directory_, reportName), reportName);
+
+    io_.write(std::string(CRLF) + "Maximum Zenith Distance for observations is 75.0 deg now !");
+    io_.write(std::string(CRLF) + "Do You want to change it ?   (Y/N) [N] : ");
+    const int change = key("YN", 'N');
+    io_.write("\n");
+    if (change == 'Y') {
+        for (;;) {
+            io_.write(std::string(CRLF) + "Enter Maximum Zenith Distance for observations [20..90] : ");
+            const std::vector<std::string> t = tokens(line());
+            double limit;
+            if (!t.empty() && parseNumber(t[0], false, limit)) {
+                zenithLimit_ = std::clamp(limit, LOWEST_ZENITH_LIMIT, HIGHEST_ZENITH_LIMIT);
+                break;
+            }
+            badNumber();
+        }
+    }
+
+    io_.write(std::string(CRLF) + "Do You want to save  ONLY days with minima  or  ALL days  ?  (O/A) [O] : ");
+    mode_ = key("OA", 'O') == 'A' ? LISTING::ALL : LISTING::ONLY;
+    io_.write("\n");
+}
+
+bool Run::series()
+{
+    DATE date;
+    for (;;) {
+        io_.write(std::string(CRLF) + "\n" + "Enter Day, Month & Year [DD MM YYYY] : ");
+        const std::vector<std::string> t = tokens(line());
+        double day, month, year;
+        if (t.size() >= 3 && parseNumber(t[0], false, day) && parseNumber(t[1], true, month) &&
+            parseNumber(t[2], true, year) && fits(month, 0, 255, "month") &&
+            fits(year, INT16_MIN_VALUE, INT16_MAX_VALUE, "year")) {
+            date = {day, static_cast<int>(month), static_cast<int>(year)};
+            break;
+        }
+        badNumber();
+    }
+
+    int nights = 0;
+    for (;;) {
+        io_.write(std::string(CRLF) + "Enter NUMBER of days to calculate : ");
+        const std::vector<std::string> t = tokens(line());
+        double n;
+        if (!t.empty() && parseNumber(t[0], true, n) && fits(n, INT16_MIN_VALUE, INT16_MAX_VALUE, "number of days")) {
+            nights = static_cast<int>(n);
+            break;
+        }
+        badNumber();
+    }
+
+    io_.write(std::string(CRLF) + std::string(PROGRESS_START));
+    for (int n = 1; n <= nights; ++n) {
+        DATE morning;
+        night(n, date, morning);
+        date = morning;
+    }
+
+    for (int i = 0; i < BELL_PAIRS; ++i) {
+        io_.write("\a\a");
+        io_.pause(BELL_PAUSE_MS);
+    }
+
+    io_.write(std::string(CRLF) + "\n" + "Do You want to enter NEW DATE ? (Y/N) [N] : ");
+    return key("YN", 'N') == 'Y';
+}
+
+void Run::showProgress(int n)
+{
+    progressNight_ = n;
+    if (io_.cursorControl()) {
+        // The line is drawn whole, so it also comes back after a warning
+        // took the cursor to a new line; ESC [ K clears what an earlier,
+        // longer text left behind.
+        io_.write("\r" + std::string(PROGRESS_START) + std::to_string(n) + "    - for STAR : \x1b[K");
+    } else if (n == 1) {
+        io_.write(std::to_string(n));
+    } else {
+        // No cursor codes in a transcript: one line per night, under the first.
+        io_.write(std::string(CRLF) + std::string(PROGRESS_START.size(), ' ') + std::to_string(n));
+    }
+}
+
+void Run::showStar(const std::string& name)
+{
+    if (!io_.cursorControl())
+        return;
+    const std::size_t column = PROGRESS_START.size() + std::to_string(progressNight_).size() + 17;
+    io_.write("\r\x1b[" + std::to_string(column) + "C\x1b[K" + printable(name));
+}
+
+void Run::night(int n, const DATE& evening, DATE& morning)
+{
+    showProgress(n);
+    const NIGHTGRID grid = MAKENIGHT(evening, config_);
+    morning = grid.morning;
+
+    core::CatalogueReader reader;
+    if (!reader.open(resolve(directory_, catalogueName_), catalogueName_))
+        throw RunStop(reader.error().message);
+
+    const bool warnNow = !catalogueWarned_;
+    bool anyListed = false;
+    core::CatalogueEntry entry;
+    while (reader.next(entry) == core::CatalogueReader::ENTRY) {
+        const core::STARREC star = core::PLANNERSTAR(entry);
+        showStar(star.name);
+        if (star.period_days == 0) {
+            // No phase without a period: the star is never listed.
+            if (warnNow) {
+                io_.warn("zorv: " + catalogueName_ + ", line " + std::to_string(entry.nameLineNumber) + ": \"" +
+                         printable(star.name) + "\" has period 0 and is not planned");
+                if (io_.cursorControl())
+                    showProgress(n);
+            }
+            continue;
+        }
+        const STARNIGHT result = SEARCHSTAR(star, grid, zenithLimit_, config_, mode_);
+        if (!result.listed(mode_))
+            continue;
+        if (!anyListed)
+            report_.writeNightHeader(grid.evening, grid.morning, config_);
+        anyListed = true;
+        report_.writeStar(star.name, result);
+    }
+    if (reader.status() == core::CatalogueReader::ERROR)
+        throw RunStop(reader.error().message);
+    if (warnNow && !reader.warning().empty()) {
+        io_.warn("zorv: " + reader.warning());
+        if (io_.cursorControl())
+            showProgress(n);
+    }
+    catalogueWarned_ = true;
+    if (anyListed)
+        report_.writeNightEnd();
+}
+
+void Run::finish()
+{
+    report_.close();
+    io_.write(std::string(CRLF) + "\n" + "Thank You for using the ZORV program ! ");
+}
+
+}  // namespace
+
+std::string CATALOGUENAME(const std::string& typed)
+{
+    if (typed.find('.', fileNameStart(typed)) == std::string::npos)
+        return typed + ".CAT";
+    return typed;
+}
+
+std::string PROPOSEDREPORTNAME(const std::string& catalogueName)
+{
+    const std::size_t dot = catalogueName.find('.', fileNameStart(catalogueName));
+    if (dot == std::string::npos)
+        return catalogueName + ".ZRV";
+    return catalogueName.substr(0, dot + 1) + "ZRV";
+}
+
+std::string REPORTNAME(const std::string& typed)
+{
+    if (typed.find('.', fileNameStart(typed)) == std::string::npos)
+        return typed + ".ZRV";
+    return typed;
+}
+
+int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesystem::path& directory,
+               const std::optional<std::string>& catalogueArg)
+{
+    try {
+        Run run(config, dialogue, directory);
+        run.questions(catalogueArg);
+        while (run.series()) {
+        }
+        run.finish();
+        return 0;
+    } catch (const RunStop& stop) {
+        dialogue.warn(std::string("zorv: ") + stop.what());
+    } catch (const ReportError& error) {
+        dialogue.warn(std::string("zorv: ") + error.what());
+    } catch (const RangeError& error) {
+        dialogue.warn(std::string("zorv: ") + error.what());
+    }
+    return 1;
+}
+
+}  // namespace zorv

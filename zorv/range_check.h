@@ -1,0 +1,31 @@
+// Run-time range checks of the older build: a value stored into a variable
+// of a limited type must lie within it, else the run stops with a range
+// error. The other builds pass rangeChecks = false and take the sound
+// fallback each caller documents.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zorv {
+
+// Thrown by a failed check; the planner reports it and ends with status 1.
+struct RangeError : std::runtime_error {
+    explicit RangeError(const std::string& what) : std::runtime_error("range error: " + what) {}
+};
+
+constexpr double INT16_MIN_VALUE = -32768;
+constexpr double INT16_MAX_VALUE = 32767;
+
+// Throws RangeError naming the value when enabled and value is outside [low, high].
+inline void CHECKRANGE(bool enabled, double value, double low, double high, const std::string& what)
+{
+    if (enabled && !(value >= low && value <= high)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        throw RangeError(what + " " + text + " is outside " + std::to_string(static_cast<long>(low)) + ".." +
+                         std::to_string(static_cast<long>(high)));
+    }
+}
+
+}  // namespace zorv
