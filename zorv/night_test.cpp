@@ -1,0 +1,330 @@
+#include "zorv/night.h"
+
+#include "core/calendar.h"
+#include "core/precession.h"
+#include "core/sun.h"
+#include "zorv/range_check.h"
+#include "zorv/sites/sites.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+using zorv::DATE;
+
+TEST(NextDay, MonthAndYearEnds)
+{
+    struct Case {
+        DATE from, to;
+    };
+    const Case cases[] = {
+        {{28, 2, 2001}, {1, 3, 2001}},   // common year
+        {{28, 2, 2000}, {29, 2, 2000}},  // leap year
+        {{29, 2, 2000}, {1, 3, 2000}},
+        {{28, 2, 1900}, {1, 3, 1900}},   // century rule
+        {{30, 4, 2000}, {1, 5, 2000}},
+        {{30, 11, 2000}, {1, 12, 2000}},
+        {{30, 1, 2000}, {31, 1, 2000}},
+        {{31, 1, 2000}, {1, 2, 2000}},
+        {{31, 7, 2000}, {1, 8, 2000}},
+        {{31, 12, 1999}, {1, 1, 2000}},
+        {{14, 11, 2000}, {15, 11, 2000}},
+    };
+    for (const Case& c : cases) {
+        const DATE got = zorv::NEXTDAY(c.from, false);
+        EXPECT_EQ(got, c.to) << c.from.day << "/" << c.from.month << "/" << c.from.year << " gave " << got.day << "/"
+                             << got.month << "/" << got.year;
+    }
+    EXPECT_THROW(zorv::NEXTDAY({31, 12, 32767}, true), zorv::RangeError);
+    EXPECT_THROW(zorv::NEXTDAY({32767, 5, 2000}, true), zorv::RangeError);
+    EXPECT_NO_THROW(zorv::NEXTDAY({32767, 5, 2000}, false));
+}
+
+TEST(EclipseWindows, DurationsLimitedByTheGapBetweenMinima)
+{
+    struct Case {
+        double eclipse, totality, period, secondary;
+        bool hasSecondary;
+        double h, k;
+    };
+    const Case cases[] = {
+        {0.2, 0, 2.0, 0, false, 0.05, 0},
+        {0.6, 0, 1.0, 0.5, true, 0.2375, 0},       // the gap is 0.5: D becomes 0.475
+        {0.1, 0.1, 1.0, 0, false, 0.05, 0.04},     // d becomes 0.8 D = 0.08
+        {0.3, 0, 1.0, 0.2, true, 0.095, 0},        // the gap is 0.2 on the short side
+        {5, 0, 2.0, 0, false, 0.475, 0},           // no secondary: the gap is P
+    };
+    for (const Case& c : cases) {
+        core::STARREC s;
+        s.eclipse_days = c.eclipse;
+        s.totality_days = c.totality;
+        s.period_days = c.period;
+        s.secondaryPhase = c.secondary;
+        s.hasSecondary = c.hasSecondary;
+        const zorv::WINDOWS w = zorv::ECLIPSEWINDOWS(s);
+        EXPECT_NEAR(w.h, c.h, 1e-12) << c.eclipse << " " << c.period;
+        EXPECT_NEAR(w.k, c.k, 1e-12) << c.eclipse << " " << c.period;
+    }
+}
+
+TEST(WindowMark, BranchesBottomsAndMinima)
+{
+    const zorv::WINDOWS noBottom{0.05, 0, 0, false};
+    const zorv::WINDOWS withBottom{0.1, 0.02, 0.4, true};
+    struct Case {
+        const zorv::WINDOWS* w;
+        double phase;
+        char mark;
+    };
+    const Case cases[] = {
+        {&noBottom, 0.95, '>'},  {&noBottom, 0.999, '>'}, {&noBottom, 0.0, '+'},   {&noBottom, 0.001, '<'},
+        {&noBottom, 0.05, '<'},  {&noBottom, 0.0501, ' '}, {&noBottom, 0.9499, ' '}, {&noBottom, 0.5, ' '},
+        {&withBottom, 0.9, '>'}, {&withBottom, 0.98, '-'}, {&withBottom, 0.0, '+'}, {&withBottom, 0.02, '-'},
+        {&withBottom, 0.03, '<'}, {&withBottom, 0.1, '<'}, {&withBottom, 0.31, '>'}, {&withBottom, 0.385, '-'},
+        {&withBottom, 0.4, '+'}, {&withBottom, 0.41, '-'}, {&withBottom, 0.45, '<'}, {&withBottom, 0.51, ' '},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zorv::WINDOWMARK(c.phase, *c.w), c.mark) << c.phase;
+}
+
+TEST(Phase, InUnitRangeBeforeAndAfterTheEpoch)
+{
+    EXPECT_DOUBLE_EQ(zorv::PHASEOF(2451001.5, 2451000.0, 2.0), 0.75);
+    EXPECT_DOUBLE_EQ(zorv::PHASEOF(2450999.5, 2451000.0, 2.0), 0.75);  // before the epoch
+    EXPECT_EQ(zorv::PHASEOF(2451004.0, 2451000.0, 2.0), 0.0);
+    EXPECT_EQ(zorv::PHASEOF(2451000.0, 2451000.0 + 1e-300, 1e-300), 0.0);  // no overflow into NaN
+    const double tiny = zorv::PHASEOF(2451000.0, 2451000.0 + 4.7e-10, 1e7);
+    EXPECT_GE(tiny, 0.0);
+    EXPECT_LT(tiny, 1.0);
+}
+
+TEST(NightGrid, StepsAndDatesOfEachBuild)
+{
+    struct Case {
+        const zorv::SITECONFIG* config;
+        double firstUT, lastUT;
+        int dateChangesAtStep;  // index from 0 of the step at 0.0 h
+    };
+    const Case cases[] = {
+        {&zorv::SITE_A, 14.0, 5.5, 40}, {&zorv::SITE_B, 21.5, 13.0, 10}, {&zorv::SITE_C, 13.5, 5.0, 42},
+        {&zorv::SITE_D, 15.0, 6.5, 36}, {&zorv::SITE_E, 15.0, 6.5, 36},
+    };
+    for (const Case& c : cases) {
+        const zorv::NIGHTGRID night = zorv::MAKENIGHT({21, 3, 2000}, *c.config);
+        EXPECT_EQ(night.steps.front().ut_hours, c.firstUT);
+        EXPECT_EQ(night.steps.back().ut_hours, c.lastUT);
+        EXPECT_EQ(night.steps[c.dateChangesAtStep].ut_hours, 0.0);
+        EXPECT_EQ(night.steps[c.dateChangesAtStep - 1].date, (DATE{21, 3, 2000}));
+        EXPECT_EQ(night.steps[c.dateChangesAtStep].date, (DATE{22, 3, 2000}));
+        EXPECT_EQ(night.morning, (DATE{22, 3, 2000}));
+        EXPECT_DOUBLE_EQ(night.steps[0].jd, core::JULIANDATE(21, 3, 2000) + c.firstUT / 24);
+        EXPECT_DOUBLE_EQ(night.targetEpoch, 2000 + 80.0 / 366);
+    }
+    // Across the end of a common February.
+    EXPECT_EQ(zorv::MAKENIGHT({28, 2, 2001}, zorv::SITE_A).morning, (DATE{1, 3, 2001}));
+    EXPECT_EQ(zorv::MAKENIGHT({28, 2, 2000}, zorv::SITE_A).morning, (DATE{29, 2, 2000}));
+}
+
+// A night made by hand: every step has the same Sun, the star's hour angle
+// is 0 (so its zenith distance is |latitude - declination|), and the phase
+// grows by a chosen amount per step.
+zorv::NIGHTGRID handNight(double sunZenith, double phaseStart, double phasePerStep, double period)
+{
+    zorv::NIGHTGRID night = zorv::MAKENIGHT({14, 11, 2000}, zorv::SITE_A);
+    night.targetEpoch = 2000.0;
+    for (int i = 0; i < zorv::NIGHT_STEPS; ++i) {
+        night.steps[i].sunZenith_deg = sunZenith;
+        night.steps[i].lst_deg = 0;
+        night.steps[i].jd = 2451000.0 + (phaseStart + phasePerStep * i) * period;
+    }
+    return night;
+}
+
+core::STARREC meridianStar(double zenithDistance, double eclipse, double period)
+{
+    core::STARREC s;
+    s.name = "HAND";
+    s.ra_hours = 0;
+    s.dec_deg = 44.535 - zenithDistance;
+    s.equinox_year = 2000.0;
+    s.eclipse_days = eclipse;
+    s.period_days = period;
+    s.epoch_jd = 2451000.0;
+    return s;
+}
+
+TEST(SearchStar, SkyAndLimitDecideWhetherAMarkIsObservable)
+{
+    struct Case {
+        double sunZenith, starZenith, limit;
+        char expectedMark, sky;
+        bool minimumSeen;
+    };
+    const Case cases[] = {
+        {110, 30, 75, '+', ' ', true},    // full night
+        {105, 30, 75, '+', 'a', true},    // astronomical twilight keeps the observable form
+        {100, 30, 75, '#', 'n', false},   // nautical: unobservable form
+        {92, 30, 75, '#', 'c', false},    // civil
+        {110, 80, 75, '#', ' ', false},   // beyond the limit
+        {110, 95, 75, '.', ' ', false},   // below the horizon
+        {80, 30, 75, '.', '.', false},    // daylight
+    };
+    for (const Case& c : cases) {
+        // The phase is 0 at every mark step (odd index), 0.5 at the number steps.
+        const zorv::NIGHTGRID night = handNight(c.sunZenith, 0.5, 0.5, 2.0);
+        const core::STARREC star = meridianStar(c.starZenith, 0.2, 2.0);
+        const zorv::STARNIGHT r = zorv::SEARCHSTAR(star, night, c.limit, zorv::SITE_A, zorv::LISTING::ALL);
+        EXPECT_EQ(r.minimumSeen, c.minimumSeen) << c.sunZenith << " " << c.starZenith;
+        if (r.listed(zorv::LISTING::ALL)) {
+            ASSERT_EQ(r.phaseChart.size(), zorv::CHART_LENGTH);
+            EXPECT_EQ(r.phaseChart[2], c.expectedMark) << c.sunZenith << " " << c.starZenith;
+            EXPECT_EQ(r.zenithChart[2], c.sky) << c.sunZenith << " " << c.starZenith;
+        } else {
+            EXPECT_TRUE(r.phaseChart.empty());
+            EXPECT_TRUE(c.expectedMark == '#' || c.expectedMark == '.') << "an observable star was not listed";
+        }
+    }
+}
+
+TEST(SearchStar, NumberStepTexts)
+{
+    struct Case {
+        double phase;       // at the first number step
+        double zenith;      // of the star, degrees
+        const char* phaseText;
+        const char* zenithText;
+    };
+    const Case cases[] = {
+        {0.07, 30, "07", "30"}, {0.996, 30, "00", "30"}, {0.004, 30, "00", "30"},
+        {0.5, 8.4, "50", " 8"}, {0.5, 8.6, "50", " 9"},  {0.5, 0.2, "50", " 0"},
+    };
+    for (const Case& c : cases) {
+        const zorv::NIGHTGRID night = handNight(120, c.phase, 0, 2.0);
+        const core::STARREC star = meridianStar(c.zenith, 0.2, 2.0);
+        const zorv::STARNIGHT r = zorv::SEARCHSTAR(star, night, 75, zorv::SITE_A, zorv::LISTING::ALL);
+        ASSERT_TRUE(r.listed(zorv::LISTING::ALL));
+        EXPECT_EQ(r.phaseChart.substr(0, 2), c.phaseText) << c.phase;
+        EXPECT_EQ(r.zenithChart.substr(0, 2), c.zenithText) << c.zenith;
+    }
+}
+
+TEST(SearchStar, ListingRuleOfBothModes)
+{
+    // Visible all night, but never in eclipse (phase 0.5 everywhere, no secondary).
+    const zorv::NIGHTGRID night = handNight(120, 0.5, 0, 2.0);
+    const zorv::STARNIGHT r = zorv::SEARCHSTAR(meridianStar(30, 0.2, 2.0), night, 75, zorv::SITE_A, zorv::LISTING::ONLY);
+    EXPECT_TRUE(r.altitudeShown);
+    EXPECT_TRUE(r.visibleAtNight);
+    EXPECT_FALSE(r.minimumSeen);
+    EXPECT_FALSE(r.listed(zorv::LISTING::ONLY));
+    EXPECT_TRUE(r.listed(zorv::LISTING::ALL));
+    // Above the horizon but beyond the limit all night: shown, yet not visible.
+    const zorv::STARNIGHT low = zorv::SEARCHSTAR(meridianStar(80, 0.2, 2.0), night, 75, zorv::SITE_A, zorv::LISTING::ALL);
+    EXPECT_TRUE(low.altitudeShown);
+    EXPECT_FALSE(low.visibleAtNight);
+    EXPECT_FALSE(low.listed(zorv::LISTING::ALL));
+}
+
+// The night of a star computed step by step straight from the method, with
+// no work shared between stars: the reference the planner's faster search
+// must reproduce character for character.
+zorv::STARNIGHT plainSearch(const core::STARREC& star, const DATE& evening, double limit, const zorv::SITECONFIG& config)
+{
+    const core::SITE site = config.site();
+    double ra = star.ra_hours, dec = star.dec_deg;
+    core::PRECESS(ra, dec, star.equinox_year, core::DECIMALYEAR(evening.day, evening.month, evening.year));
+    const zorv::WINDOWS w = zorv::ECLIPSEWINDOWS(star);
+    zorv::STARNIGHT r;
+    DATE date = evening;
+    double t = config.firstUT_hours - 0.25;
+    for (int step = 1; step <= 63; ++step) {
+        t += 0.25;
+        if (t >= 24) {
+            t -= 24;
+            date = zorv::NEXTDAY(date, false);
+        }
+        const double jd = core::JULIANDATE(date.day, date.month, date.year) + t / 24;
+        const double phi = zorv::PHASEOF(jd, star.epoch_jd, star.period_days);
+        const double zSun = core::SUNZENITHDIST(date.day, date.month, date.year, t, site);
+        const double z = core::ZENITHDIST(ra, dec, date.day, date.month, date.year, t, site);
+        const bool within = z <= limit;
+        if (step % 2 == 0) {
+            if (zSun < 90) {
+                r.phaseChart += '.';
+                r.zenithChart += '.';
+                continue;
+            }
+            const char sky = zSun < 96 ? 'c' : zSun < 102 ? 'n' : zSun < 108 ? 'a' : ' ';
+            char mark = z > 90 ? '.' : zorv::WINDOWMARK(phi, w);
+            if (mark != '.' && mark != ' ' && (!within || sky == 'c' || sky == 'n'))
+                mark = mark == '>' ? '\\' : mark == '<' ? '/' : mark == '-' ? '=' : '#';
+            if (mark != ' ' && mark != '.' && sky != 'c' && sky != 'n' && within)
+                r.minimumSeen = true;
+            r.phaseChart += mark;
+            r.zenithChart += sky;
+        } else {
+            if (zSun >= 90 && z <= 90) {
+                char text[8];
+                int p = static_cast<int>(phi * 100 + 0.5);
+                std::snprintf(text, sizeof text, "%02d", p == 100 ? 0 : p);
+                r.phaseChart += text;
+                std::snprintf(text, sizeof text, "%2d", static_cast<int>(z + 0.5));
+                r.zenithChart += text;
+                r.altitudeShown = true;
+            } else {
+                r.phaseChart += "..";
+                r.zenithChart += "..";
+            }
+            if (zSun >= 90 && within)
+                r.visibleAtNight = true;
+        }
+    }
+    return r;
+}
+
+TEST(SearchStar, SameChartsAsTheStepByStepComputation)
+{
+    namespace fs = std::filesystem;
+    fs::path catalogue = fs::path(SUITE_SHARED_DATA) / "catalogues" / "real-all.cat";
+    if (!fs::exists(catalogue)) {
+        std::cout << "real-all.cat absent under " << SUITE_SHARED_DATA << ": using the example catalogue\n";
+        catalogue = fs::path(SUITE_EXAMPLES) / "binaries.cat";
+    }
+    struct Night {
+        const zorv::SITECONFIG* config;
+        DATE evening;
+    };
+    const Night nights[] = {{&zorv::SITE_A, {14, 11, 2000}}, {&zorv::SITE_B, {21, 3, 2000}},
+                            {&zorv::SITE_D, {28, 2, 2001}}, {&zorv::SITE_C, {21, 6, 2013}}};
+    long compared = 0, listed = 0;
+    for (const Night& n : nights) {
+        const zorv::NIGHTGRID grid = zorv::MAKENIGHT(n.evening, *n.config);
+        core::CatalogueReader reader;
+        ASSERT_TRUE(reader.open(catalogue)) << reader.error().message;
+        core::CatalogueEntry e;
+        while (reader.next(e) == core::CatalogueReader::ENTRY) {
+            const core::STARREC star = core::PLANNERSTAR(e);
+            if (star.period_days == 0)
+                continue;
+            const zorv::STARNIGHT fast = zorv::SEARCHSTAR(star, grid, 75, *n.config, zorv::LISTING::ALL);
+            const zorv::STARNIGHT plain = plainSearch(star, n.evening, 75, *n.config);
+            ASSERT_EQ(fast.minimumSeen, plain.minimumSeen) << star.name;
+            ASSERT_EQ(fast.altitudeShown, plain.altitudeShown) << star.name;
+            ASSERT_EQ(fast.visibleAtNight, plain.visibleAtNight) << star.name;
+            if (fast.listed(zorv::LISTING::ALL)) {
+                ++listed;
+                ASSERT_EQ(fast.phaseChart, plain.phaseChart) << star.name;
+                ASSERT_EQ(fast.zenithChart, plain.zenithChart) << star.name;
+            }
+            ++compared;
+        }
+        ASSERT_EQ(reader.status(), core::CatalogueReader::END) << reader.error().message;
+    }
+    EXPECT_GT(listed, 0);
+    EXPECT_GT(compared, listed);
+}
+
+}  // namespace
