@@ -734,7 +734,7 @@ TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite) {
     }
 }
 
-TEST(OtherMenu, DayWithoutSunsetShowsTheLibraryPauseInItsOwnWindow) {
+TEST(OtherMenu, DayWithoutSunriseOrSunsetPausesInAWindowOfItsOwn) {
     // At 70 deg north on 21 June the Sun neither rises nor sets: every position
     // step of both searches pauses with the ARCCOS message until Enter.
     const console::DateTime midsummer{2023, 6, 21, 3, 12, 0, 0, 0};
