@@ -1,0 +1,341 @@
+#include "zorv/planner.h"
+
+#include "zorv/sites/sites.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string TESTSTAR = "TESTSTAR\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n";
+const std::string RULER44(44, '=');
+const std::string RULER124(124, '=');
+
+// The night section the worked example of build A gives for TESTSTAR on
+// the night starting 14 November 2000 (checked by hand against the
+// published example, column by column).
+const std::string TESTSTAR_SECTION =
+    RULER44 + "\r\n" + "DATE : 14-NOV-2000 / 15-NOV-2000   TUE / Wed\r\n" + RULER124 + "\r\n" +
+    std::string(zorv::SITE_A.hourAxis) + "\r\n" + RULER124 + "\r\n" +
+    "TESTSTAR Phase ->  .. 40 42 43>44>46>47>49-50-51<53<54<56<57 58 60 61 63 64 65 67 68 69 71 72 74 75 76 78 79 "
+    ".....  <- Phase\r\n"
+    "TESTSTAR ZDist ->  ..c68c63n58a53 47 42 37 31 26 21 16 12 10 11 14 19 24 29 34 40 45 50 55 60 65 70a75n79c83c"
+    ".....  <- ZDist\r\n" +
+    RULER124 + "\r\n";
+
+struct Session {
+    int status = -1;
+    std::string out, err;
+    unsigned long pausedMs = 0;
+};
+
+class Planner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("zorv_planner_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void put(const std::string& name, const std::string& bytes)
+    {
+        fs::create_directories((dir_ / name).parent_path());
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& name)
+    {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        EXPECT_TRUE(in.good()) << name << " was not written";
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    Session run(const std::string& answers, std::optional<std::string> catalogue,
+                const zorv::SITECONFIG& config = zorv::SITE_A, bool cursorControl = false)
+    {
+        std::istringstream in(answers);
+        std::ostringstream out, err;
+        zorv::StreamDialogue dialogue(in, out, err, {false, cursorControl, false});
+        Session s;
+        s.status = zorv::RUNPLANNER(config, dialogue, dir_, catalogue);
+        s.out = out.str();
+        s.err = err.str();
+        s.pausedMs = dialogue.pausedMs();
+        return s;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Planner, WorkedExampleTranscriptAndReport)
+{
+    put("T.CAT", TESTSTAR);
+    const Session s = run("\n\n\n14 11 2000\n1\n\n", "T");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(s.out,
+              "\r\nThis is the ZORV program !  TORVEN NOLMAR 22-MAY-2002 version\r\n"
+              "\r\nOUTPUT File will have the Name : T.ZRV , OK ? (Y/N) [Y] : \n"
+              "\r\nMaximum Zenith Distance for observations is 75.0 deg now !"
+              "\r\nDo You want to change it ?   (Y/N) [N] : \n"
+              "\r\nDo You want to save  ONLY days with minima  or  ALL days  ?  (O/A) [O] : \n"
+              "\r\n\nEnter Day, Month & Year [DD MM YYYY] : 14 11 2000\r\n"
+              "\r\nEnter NUMBER of days to calculate : 1\r\n"
+              "\r\nCALCULATING :    - for DAY : 1"
+              "\a\a\a\a\a\a"
+              "\r\n\nDo You want to enter NEW DATE ? (Y/N) [N] : "
+              "\r\n\nThank You for using the ZORV program ! ");
+    EXPECT_EQ(s.pausedMs, 450u);
+    EXPECT_EQ(get("T.ZRV"), TESTSTAR_SECTION);
+}
+
+TEST_F(Planner, BothModesListTheWorkedExampleAndOnlyAllListsAStarWithoutMinima)
+{
+    // QUIET is well placed that night, but its one eclipse in a thousand days
+    // ended fourteen hours before the night starts.
+    const std::string quiet = "QUIET\r\n2 30 0 35 0 0 2000.0 0.01 0 1000 2451862.5 0\r\n";
+    put("T.CAT", TESTSTAR + quiet);
+    ASSERT_EQ(run("\n\nO\n14 11 2000\n1\nN\n", "T.CAT").status, 0);
+    EXPECT_EQ(get("T.ZRV"), TESTSTAR_SECTION);
+
+    ASSERT_EQ(run("Y\nN\nA\n14 11 2000\n1\nN\n", "T.CAT").status, 0);
+    const std::string all = get("T.ZRV");
+    const std::string withoutEnd = TESTSTAR_SECTION.substr(0, TESTSTAR_SECTION.size() - 126);
+    ASSERT_EQ(all.substr(0, withoutEnd.size()), withoutEnd);
+    const std::string rest = all.substr(withoutEnd.size());
+    ASSERT_EQ(rest.size(), 3 * 126u) << rest;
+    EXPECT_EQ(rest.substr(0, 37), "QUIET    Phase ->  .. 00 00 00 00 00 ");
+    EXPECT_EQ(rest.substr(126, 37), "QUIET    ZDist ->  ..c68c63n58a53 47 ");
+    EXPECT_EQ(rest.substr(19, 95).find_first_of("<>-+\\/=#"), std::string::npos) << rest.substr(0, 124);
+    EXPECT_EQ(rest.substr(2 * 126), RULER124 + "\r\n");
+}
+
+TEST_F(Planner, FileNames)
+{
+    EXPECT_EQ(zorv::CATALOGUENAME("ECL"), "ECL.CAT");
+    EXPECT_EQ(zorv::PROPOSEDREPORTNAME("ECL.CAT"), "ECL.ZRV");
+    EXPECT_EQ(zorv::PROPOSEDREPORTNAME("stars.lst"), "stars.ZRV");
+    EXPECT_EQ(zorv::PROPOSEDREPORTNAME("A.B.CAT"), "A.ZRV");
+    // In a path only the file name counts: the dots of "../" or of a folder do not.
+    EXPECT_EQ(zorv::CATALOGUENAME("../obs.2024/ECL"), "../obs.2024/ECL.CAT");
+    EXPECT_EQ(zorv::PROPOSEDREPORTNAME("../obs.2024/ECL.CAT"), "../obs.2024/ECL.ZRV");
+    EXPECT_EQ(zorv::REPORTNAME("plan"), "plan.ZRV");
+    EXPECT_EQ(zorv::REPORTNAME("plan.txt"), "plan.txt");
+    // Names are not cut to 30 characters.
+    const std::string longName = "a_catalogue_name_of_more_than_thirty_characters";
+    EXPECT_EQ(zorv::CATALOGUENAME(longName), longName + ".CAT");
+}
+
+TEST_F(Planner, NamesFromTheQuestionsWithPathsAndLongNames)
+{
+    const std::string folder = "observing.season/";
+    const std::string longName = folder + "eclipsing_binaries_for_the_autumn_campaign";
+    put(longName + ".CAT", TESTSTAR);
+    const Session s = run(longName + "\nN\nplans/november\n\n\n14 11 2000\n1\n\n", std::nullopt);
+    // The report's folder does not exist: the run stops before any question on limits.
+    EXPECT_EQ(s.status, 1);
+    EXPECT_NE(s.err.find("zorv: cannot create report plans/november.ZRV: No such file or directory"), std::string::npos)
+        << s.err;
+    EXPECT_EQ(s.out.find("Maximum Zenith"), std::string::npos);
+
+    fs::create_directories(dir_ / "plans");
+    const Session ok = run(longName + "\nn\nplans/november\n\n\n14 11 2000\n1\n\n", std::nullopt);
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_NE(ok.out.find("Enter CATALOGUE File Name [.CAT] : " + longName + "\r\n"), std::string::npos);
+    EXPECT_NE(ok.out.find("OUTPUT File will have the Name : " + longName + ".ZRV , OK ? (Y/N) [Y] : \n"),
+              std::string::npos);
+    EXPECT_NE(ok.out.find("Enter OUTPUT File Name [.ZRV] : plans/november\r\n"), std::string::npos);
+    EXPECT_EQ(get("plans/november.ZRV"), TESTSTAR_SECTION);
+}
+
+TEST_F(Planner, ZenithLimitIsHeldBetween20And90)
+{
+    put("T.CAT", TESTSTAR);
+    // 15 becomes 20: the mark at 19.25 h (zenith distance about 18.5) stays
+    // observable, the ones farther from the zenith take their unobservable form.
+    ASSERT_EQ(run("\nY\n15\n\n14 11 2000\n1\n\n", "T").status, 0);
+    EXPECT_NE(get("T.ZRV").find("TESTSTAR Phase ->  .. 40 42 43\\44\\46\\47\\49=50=51/53<54<56<57 58 "), std::string::npos)
+        << get("T.ZRV");
+    // 95 becomes 90: the same report as at 75.
+    ASSERT_EQ(run("\nY\n95\n\n14 11 2000\n1\n\n", "T").status, 0);
+    EXPECT_EQ(get("T.ZRV"), TESTSTAR_SECTION);
+}
+
+TEST_F(Planner, BadNumbersAreAskedAgain)
+{
+    put("T.CAT", TESTSTAR);
+    const Session s = run("\nY\nabc\n\n75\n\n14 XI 2000\n14 11\n14 11 2000\none\n1.5\n1\n\n", "T");
+    EXPECT_EQ(s.status, 0) << s.err;
+    const std::string again = "\r\nBAD NUMBER FORMAT !!!";
+    EXPECT_NE(s.out.find("[20..90] : abc\r\n" + again + "\r\nEnter Maximum Zenith Distance for observations [20..90] : \r\n" +
+                         again),
+              std::string::npos)
+        << s.out;
+    EXPECT_NE(s.out.find("[DD MM YYYY] : 14 XI 2000\r\n" + again + "\r\n\nEnter Day, Month & Year [DD MM YYYY] : 14 11\r\n" +
+                         again),
+              std::string::npos)
+        << s.out;
+    EXPECT_NE(s.out.find("calculate : one\r\n" + again + "\r\nEnter NUMBER of days to calculate : 1.5\r\n" + again),
+              std::string::npos)
+        << s.out;
+    EXPECT_EQ(get("T.ZRV"), TESTSTAR_SECTION);
+}
+
+TEST_F(Planner, EndOfInputStopsTheRun)
+{
+    put("T.CAT", TESTSTAR);
+    for (const std::string answers : {"", "\n\n", "\n\n\n14 11 2000\n", "\n\n\nbad date\n", "\n\n\n14 11 2000\n1\nY"}) {
+        const Session s = run(answers, "T");
+        EXPECT_EQ(s.status, 1) << answers;
+        EXPECT_EQ(s.err, "zorv: end of input while waiting for an answer\n") << answers;
+    }
+}
+
+TEST_F(Planner, KeyAnswers)
+{
+    put("T.CAT", TESTSTAR);
+    // Keys other than the two letters are ignored; lower case counts; a
+    // letter may stand on its own line or be followed at once by the next answer.
+    const Session s = run("xqn" "other.zrv\n" "zzY" "15\n" "a" "14 11 2000\n1\n" "?n", "T");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_NE(s.out.find("Enter OUTPUT File Name [.ZRV] : other.zrv\r\n"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("[20..90] : 15\r\n"), std::string::npos) << s.out;
+    EXPECT_NE(get("other.zrv").find("43\\44\\46"), std::string::npos);
+}
+
+TEST_F(Planner, NoNightsAndTwoSeriesIntoOneReport)
+{
+    put("T.CAT", TESTSTAR);
+    Session s = run("\n\n\n14 11 2000\n0\n\n", "T");
+    EXPECT_EQ(s.status, 0);
+    EXPECT_EQ(get("T.ZRV"), "");
+    EXPECT_NE(s.out.find("CALCULATING :    - for DAY : \a\a\a\a\a\a\r\n\nDo You want to enter NEW DATE ?"), std::string::npos);
+
+    // Two nights, then a new date: three sections, the second series after the first.
+    s = run("\n\nA\n14 11 2000\n2\nY\n14 11 2000\n1\nN\n", "T");
+    EXPECT_EQ(s.status, 0) << s.err;
+    const std::string report = get("T.ZRV");
+    ASSERT_EQ(report.substr(0, TESTSTAR_SECTION.size()), TESTSTAR_SECTION);
+    const std::string second = report.substr(TESTSTAR_SECTION.size());
+    EXPECT_EQ(second.substr(0, 46 + 46), RULER44 + "\r\n" + "DATE : 15-NOV-2000 / 16-NOV-2000   WED / Thu\r\n");
+    EXPECT_EQ(report.substr(report.size() - TESTSTAR_SECTION.size()), TESTSTAR_SECTION);
+    EXPECT_EQ(report.size(), 3 * TESTSTAR_SECTION.size());
+    EXPECT_NE(s.out.find("CALCULATING :    - for DAY : 1\r\n" + std::string(29, ' ') + "2\a\a"), std::string::npos);
+}
+
+TEST_F(Planner, ProgressLineOnATerminal)
+{
+    put("T.CAT", TESTSTAR + "V Z\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n");
+    const Session s = run("\n\n\n14 11 2000\n2\n\n", "T", zorv::SITE_A, true);
+    EXPECT_EQ(s.status, 0);
+    const std::string night1 = "\rCALCULATING :    - for DAY : 1    - for STAR : \x1b[K";
+    const std::string star = "\r\x1b[47C\x1b[K";
+    EXPECT_NE(s.out.find(night1 + star + "TESTSTAR" + star + "V Z"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("\rCALCULATING :    - for DAY : 2    - for STAR : \x1b[K"), std::string::npos);
+
+    // Without a terminal no cursor codes at all.
+    const Session plain = run("\n\n\n14 11 2000\n2\n\n", "T");
+    EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(Planner, CatalogueErrorsStopTheRunAndKeepTheReport)
+{
+    // Missing catalogue: the questions are all asked, then the first night stops.
+    Session s = run("\n\n\n14 11 2000\n1\n\n", "NONE");
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.err, "zorv: cannot open NONE.CAT: No such file or directory\n");
+    EXPECT_EQ(get("NONE.ZRV"), "");
+
+    // A bad number in the second record of the second night: the first night
+    // and the first star of the second are kept, whole lines only.
+    put("T.CAT", TESTSTAR + "BROKEN\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5\r\n");
+    s = run("\n\nA\n14 11 2000\n2\n\n", "T");
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.err, "zorv: T.CAT, line 4, field 11 (epoch): missing\n");
+    // The bad record is found on the first night, after TESTSTAR was listed.
+    const std::string firstNightStart = TESTSTAR_SECTION.substr(0, TESTSTAR_SECTION.size() - 126);
+    EXPECT_EQ(get("T.ZRV"), firstNightStart);
+}
+
+TEST_F(Planner, PeriodZeroWarnedOnceAndEmptyCatalogueStillSteps)
+{
+    put("T.CAT", "NOPERIOD\r\n2 30 0 35 0 0 2000.0 0.2 0.05 0 2451000.0 0.5\r\n" + TESTSTAR + "TAIL\r\n");
+    Session s = run("\n\nA\n14 11 2000\n2\n\n", "T");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.err,
+              "zorv: T.CAT, line 1: \"NOPERIOD\" has period 0 and is not planned\n"
+              "zorv: T.CAT, line 5: the record \"TAIL\" has no line of numbers at the end of the file and is ignored\n");
+    const std::string report = get("T.ZRV");
+    EXPECT_EQ(report.find("NOPERIOD"), std::string::npos);
+    EXPECT_EQ(report.substr(0, TESTSTAR_SECTION.size()), TESTSTAR_SECTION);
+
+    put("E.CAT", "");
+    s = run("\n\nA\n31 12 2000\n3\n\n", "E");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(get("E.ZRV"), "");
+}
+
+TEST_F(Planner, EveryBuildBannerAndHourAxis)
+{
+    struct Case {
+        const zorv::SITECONFIG* config;
+        const char* banner;
+    };
+    const Case cases[] = {
+        {&zorv::SITE_A, "This is the ZORV program !  TORVEN NOLMAR 22-MAY-2002 version"},
+        {&zorv::SITE_B, "This is the ZORV program !  KVL 03-MAR-2000 version"},
+        {&zorv::SITE_C, "This is the ZORV program !  VARNEL 22-MAY-2002 version"},
+        {&zorv::SITE_D, "This is the ZORV program !"},
+        {&zorv::SITE_E, "This is the ZORV program !"},
+    };
+    // Stars every two hours of right ascension on the site's latitude: some are up at night anywhere.
+    std::string catalogue;
+    for (const Case& c : cases) {
+        const int dec = static_cast<int>(std::lround(c.config->latitude_rad / 0.01745329252));
+        catalogue.clear();
+        for (int ra = 0; ra < 24; ra += 2)
+            catalogue += "RA" + std::to_string(ra) + "\r\n" + std::to_string(ra) + " 0 0 " + std::to_string(dec) +
+                         " 0 0 2000.0 0.1 0 1.0 2451000.0 0\r\n";
+        put("S.CAT", catalogue);
+        const Session s = run("\n\nA\n21 3 2000\n1\n\n", "S", *c.config);
+        EXPECT_EQ(s.status, 0) << s.err;
+        EXPECT_EQ(s.out.substr(0, 2 + std::string(c.banner).size() + 2), "\r\n" + std::string(c.banner) + "\r\n");
+        const std::string report = get("S.ZRV");
+        const std::string header = RULER44 + "\r\nDATE : 21-MAR-2000 / 22-MAR-2000   TUE / Wed\r\n" + RULER124 + "\r\n" +
+                                   std::string(c.config->hourAxis) + "\r\n" + RULER124 + "\r\n";
+        EXPECT_EQ(report.substr(0, header.size()), header) << c.banner;
+    }
+}
+
+TEST_F(Planner, OlderBuildStopsOnARangeError)
+{
+    put("T.CAT", TESTSTAR);
+    // Month 13: the older build stops at the first date line, before writing any of it.
+    Session s = run("\n\nA\n14 13 2000\n1\n\n", "T", zorv::SITE_E);
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.err, "zorv: range error: month 13 is outside 1..12\n");
+    EXPECT_EQ(get("T.ZRV"), "");
+    // A month beyond 8 bits stops it at once; the other builds ask again.
+    s = run("\n\nA\n14 300 2000\n", "T", zorv::SITE_E);
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.err, "zorv: range error: month 300 is outside 0..255\n");
+    s = run("\n\nA\n14 300 2000\n14 11 2000\n40000\n1\n\n", "T", zorv::SITE_A);
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_NE(s.out.find("14 300 2000\r\n\r\nBAD NUMBER FORMAT !!!"), std::string::npos);
+    EXPECT_NE(s.out.find("40000\r\n\r\nBAD NUMBER FORMAT !!!"), std::string::npos);
+    // Build A has no month 13 to name and goes on.
+    s = run("\n\nA\n14 13 2000\n1\n\n", "T", zorv::SITE_A);
+    EXPECT_EQ(s.status, 0) << s.err;
+}
+
+}  // namespace
