@@ -206,6 +206,28 @@ TEST_F(LiveDisplay, StarWithoutEphemerisOnTheWestSide)
     EXPECT_TRUE(textAt(con, 64, 14, std::string(17, ' ')));
 }
 
+TEST_F(LiveDisplay, MonochromeColourSet)
+{
+    TestConsole con(fixedClock(), true);
+    con.keys("\rF\rY").keys("E");
+    run(con, "rz");
+    ASSERT_TRUE(exhausted);
+    EXPECT_TRUE(attrsAt(con, 25, 2, 8, 15));     // highlight
+    EXPECT_TRUE(attrsAt(con, 62, 1, 19, 15));    // clock box
+    EXPECT_TRUE(attrsAt(con, 18, 10, 43, 112));  // telescope box
+    EXPECT_TRUE(attrsAt(con, 35, 18, 21, 112));  // air mass
+    EXPECT_TRUE(attrsAt(con, 4, 6, 21, 7));      // JD - HJD line
+    EXPECT_TRUE(attrsAt(con, 25, 6, 9, 15));     // JD - HJD values
+    EXPECT_TRUE(attrsAt(con, 69, 12, 5, 15));    // phase
+    EXPECT_TRUE(attrsAt(con, 74, 12, 3, 7));     // phase detail
+    EXPECT_TRUE(attrsAt(con, 5, 13, 7, 15));     // speaker picture
+    TestConsole manual(fixedClock(), true);
+    manual.keys("\rF\rY").keys("E").keys("M");
+    run(manual, "rz");
+    EXPECT_TRUE(attrsAt(manual, 62, 1, 19, 7));  // manual-time box
+    EXPECT_TRUE(attrsAt(manual, 1, 13, 5, 15));  // key-help keys
+}
+
 TEST_F(LiveDisplay, SideQuestionTakesEnterAsTheCurrentSideAndIgnoresOtherKeys)
 {
     TestConsole ask(fixedClock());

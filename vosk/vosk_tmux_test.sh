@@ -79,4 +79,17 @@ tc_wait_for "OPTIONS :"
 tc_expect_at 15 3 "   < R >  - REPEAT Last Star"
 tc_keys q
 tc_expect_shell_back
+
+# a malformed vosk.cfg: the program does not start, says which line, exits with 1
+printf 'Home\n1.5 48x\n' >"$TC_DIR/vosk.cfg"
+tc_marker
+tc_run "$VOSK; echo status=\$?"
+tc_wait_for "status=1"
+tc_expect_screen "vosk: vosk.cfg, line 2: the latitude \"48x\" is not a number"
+tc_expect_shell_back
+
+tc_marker
+tc_run "$VOSK --version"
+tc_wait_for "vosk, version 21-JAN-2002"
+tc_expect_shell_back
 tc_done
