@@ -4,8 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 namespace kelvaris {
+
+namespace {
+// Largest value whose whole units DEGR can hold.
+constexpr long double WHOLEMAX = static_cast<long double>(std::numeric_limits<unsigned>::max());
+}  // namespace
 
 bool FILEEXISTS(const std::filesystem::path& FILENAME) {
     if (FILENAME.empty()) return false;
@@ -48,6 +54,13 @@ void STRTOK(std::string_view ST, char TOK, std::string& RES, int& J) {
 void DEGR(long double D, int& SIGN, unsigned& DD, unsigned& DM, long double& DS) {
     SIGN = D < 0 ? -1 : 1;
     const long double A = std::fabs(D);
+    if (!(A <= WHOLEMAX)) {
+        // Too large (or not a number) to split: the most the fields hold.
+        DD = std::numeric_limits<unsigned>::max();
+        DM = 0;
+        DS = 0;
+        return;
+    }
     DD = static_cast<unsigned>(std::trunc(A));
     DM = static_cast<unsigned>(std::trunc(60.0L * (A - DD)));
     DS = 3600.0L * (A - DD - DM / 60.0L);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <unistd.h>
 
 namespace kelvaris {
@@ -30,6 +31,8 @@ TEST(Global, DegrSplitsSignUnitsMinutesAndRoundedSeconds) {
         {10.9999999L, 1, 11, 0, 0.00L},
         {0.0L, 1, 0, 0, 0.00L},
         {42.68388889L, 1, 42, 41, 2.00L},
+        {-1e300L, -1, 4294967295u, 0, 0.00L},  // beyond the fields: the most they hold
+        {std::numeric_limits<long double>::quiet_NaN(), 1, 4294967295u, 0, 0.00L},
     };
     for (const Case& c : cases) {
         int sign = 0;

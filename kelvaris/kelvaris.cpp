@@ -4,6 +4,7 @@
 #include "kelvaris/global.h"
 #include "kelvaris/menus.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,14 +32,24 @@ std::string trimRight(std::string s) {
     return s;
 }
 
-// Keeps the astronomy library's console notices (the ARCCOS pause) on this
-// console for the life of a run, and gives the old hook back afterwards.
+// Shows the astronomy library's notices that arise outside the menus (which
+// show their own) on the free row 24, where they hide nothing, until Enter;
+// then gives the row back. Without it they would go to standard error and
+// wait on standard input, under the terminal face's screen. Installed for
+// the life of a run; the old hook returns.
 class NoticeOnConsole {
 public:
-    explicit NoticeOnConsole(console::Console& con)
-        : old_(astrolib::SETNOTICEHOOK([&con](const std::string& message) {
-              con.writeln(message);
-              con.readLine();
+    explicit NoticeOnConsole(CALCSTATE& s)
+        : old_(astrolib::SETNOTICEHOOK([&s](const std::string& message) {
+              console::Console& con = s.con;
+              std::array<console::Cell, console::COLUMNS> under;
+              for (int c = 1; c <= console::COLUMNS; ++c) under[c - 1] = con.cell(c, MESSAGEROW);
+              std::string text = message + " - press Enter";
+              text.resize(console::COLUMNS, ' ');
+              con.putText(1, MESSAGEROW, text, s.BCR);
+              for (int key = con.readKey(); key != console::key::ENTER; key = con.readKey())
+                  if (key == console::key::EXTENDED) con.readKey();
+              for (int c = 1; c <= console::COLUMNS; ++c) con.setCell(c, MESSAGEROW, under[c - 1]);
           })) {}
     ~NoticeOnConsole() { astrolib::SETNOTICEHOOK(old_); }
     NoticeOnConsole(const NoticeOnConsole&) = delete;
@@ -226,8 +237,8 @@ bool WRITESETTINGS(const std::filesystem::path& file, long double LAT, long doub
 }
 
 int KELVARIS(console::Console& con, const std::filesystem::path& dir) {
-    NoticeOnConsole notices(con);
     CALCSTATE s(con, dir);
+    NoticeOnConsole notices(s);
     INIT(s);
     bool messageShown = !s.SETTINGSERROR.empty();
     if (messageShown) showSettingsError(s);
