@@ -61,9 +61,8 @@ void badNumber(console::Console& con)
     readKeyCode(con);
 }
 
-double readCoordinate(VOSK& v, bool& parsed)
+double readCoordinate(console::Console& con, bool& parsed)
 {
-    console::Console& con = v.con;
     FLUSHKEYS(con);
     const std::string line = con.readLine(COORDINATE_ANSWER_MAX);
     SEXAREC rec;
@@ -94,7 +93,8 @@ void openWithFallback(VOSK& v, const std::string& typed, const OPENCATALOGUEFILE
     console::Console& con = v.con;
     if (openCatalogue(v.catalogue, v.settingsDir, typed))
         return;
-    const bool empty = v.catalogue.count == 0 && !v.catalogue.path.empty() && std::filesystem::is_regular_file(v.catalogue.path);
+    std::error_code ec;
+    const bool empty = v.catalogue.count == 0 && std::filesystem::is_regular_file(v.catalogue.path, ec);
     waitForKeyAfter(con, empty ? NO_STARS : OPEN_ERROR);
     if (previous) {
         v.catalogue = *previous;
@@ -116,7 +116,7 @@ void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
     Mark mark = markCursor(con);
     for (;;) {
         bool parsed = false;
-        raHours = readCoordinate(v, parsed);
+        raHours = readCoordinate(con, parsed);
         const bool inRange = raHours >= 0 && raHours < 24;
         if (!inRange) {
             con.bell();
@@ -133,7 +133,7 @@ void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
     mark = markCursor(con);
     for (;;) {
         bool parsed = false;
-        decDegrees = readCoordinate(v, parsed);
+        decDegrees = readCoordinate(con, parsed);
         const bool inRange = decDegrees >= -DECLINATION_LIMIT && decDegrees <= DECLINATION_LIMIT;
         if (!inRange) {
             con.bell();
