@@ -1,6 +1,7 @@
 #include "zorv/planner.h"
 
 #include "zorv/sites/sites.h"
+#include "zorv/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string TESTSTAR = "TESTSTAR\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n";
-const std::string RULER44(44, '=');
-const std::string RULER124(124, '=');
-
-// The night section the worked example of build A gives for TESTSTAR on
-// the night starting 14 November 2000 (checked by hand against the
-// published example, column by column).
-const std::string TESTSTAR_SECTION =
-    RULER44 + "\r\n" + "DATE : 14-NOV-2000 / 15-NOV-2000   TUE / Wed\r\n" + RULER124 + "\r\n" +
-    std::string(zorv::SITE_A.hourAxis) + "\r\n" + RULER124 + "\r\n" +
-    "TESTSTAR Phase ->  .. 40 42 43>44>46>47>49-50-51<53<54<56<57 58 60 61 63 64 65 67 68 69 71 72 74 75 76 78 79 "
-    ".....  <- Phase\r\n"
-    "TESTSTAR ZDist ->  ..c68c63n58a53 47 42 37 31 26 21 16 12 10 11 14 19 24 29 34 40 45 50 55 60 65 70a75n79c83c"
-    ".....  <- ZDist\r\n" +
-    RULER124 + "\r\n";
+using zorv::test::RULER124;
+using zorv::test::RULER44;
+using zorv::test::TESTSTAR;
+using zorv::test::TESTSTAR_SECTION;
 
 struct Session {
     int status = -1;

@@ -1,0 +1,112 @@
+// The built programs end to end: answers piped on standard input, output
+// redirected, the report compared byte for byte.
+#include "zorv/sites/sites.h"
+#include "zorv/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("zorv_program_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string read(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void put(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
+
+    // Runs build `site` (a..e) in the test folder with the answers on standard input.
+    Result run(char site, const std::string& answers, const std::string& arguments)
+    {
+        put("answers.txt", answers);
+        const std::string program = std::string(ZORV_BIN_DIR) + "/zorv-" + site;
+        const std::string command = "cd '" + dir_.string() + "' && '" + program + "' " + arguments +
+                                    " < answers.txt > out.txt 2> err.txt";
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read(dir_ / "out.txt");
+        r.err = read(dir_ / "err.txt");
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Program, WorkedExampleByteForByte)
+{
+    put("T.CAT", zorv::test::TESTSTAR);
+    const Result r = run('a', "\n\n\n14 11 2000\n1\n\n", "T.CAT");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read(dir_ / "T.ZRV"), zorv::test::TESTSTAR_SECTION);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "cursor codes in redirected output";
+    const std::string end = "[N] : \r\n\nThank You for using the ZORV program ! ";
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+}
+
+TEST_F(Program, ExampleCatalogueGoldenReport)
+{
+    // Reviewed by eye once: two nights of the example catalogue from build A, ALL mode.
+    fs::copy_file(fs::path(SUITE_EXAMPLES) / "binaries.cat", dir_ / "binaries.cat");
+    const Result r = run('a', "\n\nA\n14 11 2000\n2\n\n", "binaries.cat");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read(dir_ / "binaries.ZRV"), read(fs::path(ZORV_TESTDATA) / "binaries-a-2000-11-14-all.zrv"));
+}
+
+TEST_F(Program, EveryBuildStartsWithItsBanner)
+{
+    const std::pair<char, std::string> builds[] = {
+        {'a', "This is the ZORV program !  TORVEN NOLMAR 22-MAY-2002 version"},
+        {'b', "This is the ZORV program !  KVL 03-MAR-2000 version"},
+        {'c', "This is the ZORV program !  VARNEL 22-MAY-2002 version"},
+        {'d', "This is the ZORV program !"},
+        {'e', "This is the ZORV program !"},
+    };
+    for (const auto& [site, banner] : builds) {
+        const Result r = run(site, "", "X");
+        EXPECT_EQ(r.out.substr(0, banner.size() + 4), "\r\n" + banner + "\r\n") << site;
+        EXPECT_EQ(r.status, 1) << site;
+        EXPECT_EQ(r.err, "zorv: end of input while waiting for an answer\n") << site;
+    }
+}
+
+TEST_F(Program, ErrorsGiveStatusOneAndAMessage)
+{
+    Result r = run('a', "\n\n\n14 11 2000\n1\n\n", "missing");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zorv: cannot open missing.CAT: No such file or directory\n");
+
+    put("T.CAT", zorv::test::TESTSTAR);
+    r = run('e', "\n\nA\n14 13 2000\n1\n\n", "T.CAT");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zorv: range error: month 13 is outside 1..12\n");
+    r = run('a', "\n\nA\n14 13 2000\n1\n\n", "T.CAT");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+}  // namespace
