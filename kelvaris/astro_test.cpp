@@ -243,11 +243,8 @@ TEST(MainScreen, ChainsAgreeWithEachOther) {
     EXPECT_NEAR(static_cast<double>(s.Z + s.HI), 90.0, 1e-9);
 
     s.RA = 0;
-    s.DECL = 0;
-    EQ1(s);  // from HANGLE and DECL: RA comes back even with HANGLE > LST
-    s.DECL = -20.25L;
     s.HANGLE = ha;
-    EQ1(s);
+    EQ1(s);  // from HANGLE and DECL
     EXPECT_NEAR(static_cast<double>(s.RA), 5.5, 1e-9);
 
     s.RA = s.DECL = 0;

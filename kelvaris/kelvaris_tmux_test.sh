@@ -60,4 +60,13 @@ pck="$TC_DIR/KELVARIS.PCK"
 expected=$' 4.26838888900000E+0001\n-2.33458333300000E+0001\n 6.00000000000000E+0002\n 2.00000000000000E+0000'
 [ "$(cat "$pck")" = "$expected" ] || tc_fail "KELVARIS.PCK reads: $(cat "$pck")"
 
+# ---- Ctrl-C ends it too, with the terminal given back ----
+rm -f "$pck"
+tc_marker
+tc_run "$KELVARIS"
+tc_wait_for "K  E  L  V  A  R  I  S"
+tc_keys C-c
+tc_expect_shell_back
+[ ! -f "$pck" ] || tc_fail "KELVARIS.PCK written although the program was not left through Quit"
+
 tc_done
