@@ -754,6 +754,40 @@ TEST(OtherMenu, DayWithoutSunriseOrSunsetPausesInAWindowOfItsOwn) {
     EXPECT_EQ(d.con.text(1, 22, 16), " Perihelion Lng ");
 }
 
+TEST(StarMenus, InputWindowsOpenAtTheirItemsWithTheirTitles) {
+    struct Case {
+        bool coord;
+        int downs;  // from the first item
+        int col, row;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {true, 0, 23, 5, " Hour Angle : h m s "},   {true, 1, 23, 6, " R. A. : h m s "},
+        {true, 2, 23, 7, " Declination : d m s "},  {true, 3, 23, 8, " Longitude : d m s "},
+        {true, 4, 23, 9, " Latitude : d m s "},     {true, 5, 23, 10, " Azimuth : d m s "},
+        {true, 6, 23, 11, " Height : d m s "},      {true, 7, 23, 12, " Zenith Distance : d m s "},
+        {false, 1, 32, 6, " Epoch : yyyy.yy "},     {false, 2, 32, 7, " Epoch : yyyy.yy "},
+        {false, 3, 32, 8, " Old R.A. : h m s "},    {false, 4, 32, 9, " Old D. : d m s "},
+        {false, 9, 32, 14, " Period : [days] "},    {false, 10, 32, 15, " Epoch : [JD] "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.title);
+        Calc c(SUMMERNIGHT, false);
+        for (int i = 0; i < k.downs; ++i) c.con.extended(DOWN);
+        c.con.keys("\r");
+        runUntilWaiting(c, k.coord ? COORD : OTHER);
+        EXPECT_EQ(c.s.win.WINDOWCOUNT, 2);
+        EXPECT_EQ(c.con.cell(k.col, k.row).ch, 0xC9);
+        EXPECT_EQ(c.con.cell(k.col + 24, k.row + 2).ch, 0xBC);
+        // A title longer than the 23 cells of the top edge is cut to them
+        // (the zenith distance's loses its "s ").
+        const std::string shown = k.title.substr(0, 23);
+        const int len = static_cast<int>(shown.size());
+        EXPECT_EQ(c.con.text(k.col + (25 - len) / 2, k.row, len), shown);
+        EXPECT_EQ(c.con.attrAt(k.col + (25 - len) / 2, k.row), c.s.BLR);
+    }
+}
+
 // ---- the whole program
 
 std::vector<std::string> lines(const std::filesystem::path& file) {
