@@ -718,14 +718,19 @@ TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite) {
     // iterated to convergence; tolerance 4 minutes for the two models.
     struct Case {
         console::DateTime clock;
+        long double ztc;
         double rise, set;
     };
     const std::vector<Case> cases = {
-        {{2023, 7, 15, 6, 22, 30, 0, 0}, 6 + 2.45 / 60, 21 + 1.89 / 60},
-        {{2024, 1, 15, 1, 12, 0, 0, 0}, 7 + 55.89 / 60, 17 + 14.87 / 60},
+        {{2023, 7, 15, 6, 22, 30, 0, 0}, 2, 6 + 2.45 / 60, 21 + 1.89 / 60},
+        {{2024, 1, 15, 1, 12, 0, 0, 0}, 2, 7 + 55.89 / 60, 17 + 14.87 / 60},
+        // A zone 6 h further east: the sunset falls after midnight and is
+        // shown as the time of day it is, not as 27 h.
+        {{2023, 7, 15, 6, 22, 30, 0, 0}, 8, 12 + 2.45 / 60, 3 + 1.89 / 60},
     };
     for (const Case& k : cases) {
         Calc c(k.clock, false);
+        c.s.ZTC = k.ztc;
         runUntilWaiting(c, OTHER);
         const double rise = hoursOf(c.con.text(OTHERWIN.col(34), OTHERWIN.row(14), 14));
         const double set = hoursOf(c.con.text(OTHERWIN.col(34), OTHERWIN.row(15), 14));
