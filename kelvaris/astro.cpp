@@ -249,7 +249,13 @@ void INIT(CALCSTATE& s) {
     s.ELEV = DEFAULTELEV;
     s.ZTC = DEFAULTZTC;
     const std::filesystem::path file = s.DIR / SETTINGSNAME;
-    if (FILEEXISTS(file)) READSETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, s.SETTINGSERROR);
+    std::error_code ec;
+    if (FILEEXISTS(file))
+        READSETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, s.SETTINGSERROR);
+    else if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+        // There but not readable (a folder, no permission): not to be
+        // replaced unseen at quit.
+        s.SETTINGSERROR = std::string(SETTINGSNAME) + ": cannot be read";
 
     READCLOCK(s);
     s.FROMYEAR = s.YEAR + astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY)) / 365.25L;

@@ -210,6 +210,30 @@ TEST(MainScreen, MonochromeConsoleUsesTheMonochromeRoles) {
     expectValueAttr(con, 64, 23, 15, MONO.BCGR);
 }
 
+TEST(MainScreen, InitSetsTheStartValues) {
+    TempDir dir;
+    TestConsole con(DateTime{2023, 7, 15, 6, 10, 0, 0, 0});
+    CALCSTATE s(con, dir.path);
+    s.RA = 3;
+    INIT(s);
+    EXPECT_EQ(s.LAT, DEFAULTLAT);
+    EXPECT_EQ(s.LNG, DEFAULTLNG);
+    EXPECT_EQ(s.ELEV, 600);
+    EXPECT_EQ(s.ZTC, 2);
+    EXPECT_EQ(s.RA, 0);
+    EXPECT_EQ(s.DECL, 0);
+    // 10:00 zone time in July = 07:00 UT; 15 July is day 196 of 2023.
+    EXPECT_EQ(s.HOUR, 7u);
+    EXPECT_DOUBLE_EQ(static_cast<double>(s.FROMYEAR), 2023 + 196 / 365.25);
+    EXPECT_EQ(s.FROMYEAR, s.TOYEAR);
+    EXPECT_EQ(s.EPOCH, 2440000);
+    EXPECT_EQ(s.PERIOD, 1);
+    EXPECT_TRUE(s.RTFLAG);
+    EXPECT_EQ(s.win.WINDOWCOUNT, 0);
+    EXPECT_EQ(s.STRN[1], "Config");
+    EXPECT_EQ(s.STRN[6], "Quit");
+}
+
 TEST(MainScreen, DisplayForms) {
     struct Case {
         std::string got, expected;

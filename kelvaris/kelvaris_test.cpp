@@ -250,6 +250,22 @@ TEST(Settings, AnUnreadableFileGivesDefaultsAMessageAndIsKept) {
     }
 }
 
+TEST(Settings, ANameThatIsNoFileIsKeptAsideToo) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / SETTINGSNAME);
+    std::ofstream(dir / SETTINGSNAME / "inside") << "kept\n";
+    TestConsole con(START);
+    ASSERT_EQ(runCalculator(con, dir.path), -1);
+    const std::string message = "KELVARIS.PCK: cannot be read; defaults used";
+    EXPECT_EQ(con.text(1, 24, static_cast<int>(message.size())), message);
+
+    TestConsole again(START);
+    quit(again);
+    ASSERT_EQ(runCalculator(again, dir.path), 0);
+    EXPECT_EQ(readFile(dir / "KELVARIS.PCK.bad" / "inside"), "kept\n");
+    EXPECT_EQ(readFile(dir / SETTINGSNAME), DEFAULTFILE);
+}
+
 TEST(Settings, TheFirstKeyClearsTheMessage) {
     TempDir dir;
     writeFile(dir / SETTINGSNAME, "x\n");
