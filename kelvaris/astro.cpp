@@ -4,9 +4,11 @@
 #include "kelvaris/global.h"
 #include "kelvaris/kelvaris.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <system_error>
 
 namespace kelvaris {
 
