@@ -25,8 +25,9 @@ LOCALPARAMS builtInDefaults()
     return p;
 }
 
-// The zone is a whole number of hours the program can ask for at start.
-constexpr int ZONE_LIMIT = 12;
+// The base zone is kept in a signed byte (hours ahead of UT); the zone
+// question's own -12..12 range is checked only on what the observer types.
+constexpr int ZONE_LIMIT = 127;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -108,7 +109,7 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     if (next < values.size()) {
         const auto zone = parseWhole(values[next]);
         if (!zone || *zone < -ZONE_LIMIT || *zone > ZONE_LIMIT)
-            return errorAt(lineNo, "the time zone \"" + values[next] + "\" is not a whole number from -12 to 12");
+            return errorAt(lineNo, "the time zone \"" + values[next] + "\" is not a whole number of hours");
         params.baseZone = static_cast<int>(*zone);
         ++next;
     }

@@ -84,13 +84,22 @@ TEST_F(SettingsFile, LongLocationIsCutToForty)
     EXPECT_EQ(p.location, std::string(40, 'x'));
 }
 
+TEST_F(SettingsFile, BaseZoneBeyondTheZoneQuestionsRangeIsKept)
+{
+    // UT+13 is a real civil zone; only the typed answer is held to -12..12.
+    LOCALPARAMS p;
+    write("Nuku'alofa\n12.35 -21.14 13\n");
+    ASSERT_FALSE(READSETTINGS(dir, p));
+    EXPECT_EQ(p.baseZone, 13);
+}
+
 TEST_F(SettingsFile, MalformedValuesNameTheirLine)
 {
     struct Case { const char* text; int line; const char* words; } cases[] = {
         {"Home\n1.5x 48.2\n", 2, "longitude \"1.5x\""},
         {"Home\n1.5\n48,2\n", 3, "latitude \"48,2\""},
         {"Home\n1.5 48.2 1.5\n", 2, "time zone \"1.5\""},
-        {"Home\n1.5 48.2 13\n", 2, "time zone \"13\""},
+        {"Home\n1.5 48.2 200\n", 2, "time zone \"200\""},
         {"Home\n1.5 48.2 1 0.1 x\n", 2, "EAST declination correction \"x\""},
         {"Home\n1.5\n", 3, "ends before the latitude"},
         {"Home\n", 2, "ends before the longitude"},
