@@ -3,9 +3,11 @@
 #include "core/angles.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <stdio.h>
 
 namespace core {
 
@@ -85,13 +87,32 @@ std::string shownToken(std::string_view token)
     return s;
 }
 
+// The value of a token already known to be a well-formed number:
+// from_chars (correctly rounded, and fast) with strtod for what it does not take.
+double toDouble(std::string_view token)
+{
+    std::string_view digits = token;
+    bool negative = false;
+    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+        negative = digits[0] == '-';
+        digits.remove_prefix(1);
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec == std::errc() && end == digits.data() + digits.size())
+        return negative ? -value : value;
+    if (ec == std::errc::result_out_of_range)
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    return std::strtod(std::string(token).c_str(), nullptr);
+}
+
 }  // namespace
 
 bool PARSENUMBER(std::string_view token, bool integer, double& value)
 {
     if (!isDecimalSyntax(token, integer))
         return false;
-    const double v = std::strtod(std::string(token).c_str(), nullptr);
+    const double v = toDouble(token);
     if (!std::isfinite(v))
         return false;
     value = v;
@@ -116,14 +137,13 @@ int PARSENUMBERLINE(std::string_view line, int requiredFields, CatalogueEntry& e
         const std::size_t start = pos;
         while (pos < line.size() && !isBlank(line[pos]))
             ++pos;
-        const std::string token(line.substr(start, pos - start));
+        const std::string_view token = line.substr(start, pos - start);
         const bool integer = isIntegerField(field);
         if (!isDecimalSyntax(token, integer)) {
             why = shownToken(token) + (integer ? " is not a whole number" : " is not a number");
             return field;
         }
-        errno = 0;
-        const double value = std::strtod(token.c_str(), nullptr);
+        const double value = toDouble(token);
         if (integer && (value < -32768 || value > 32767)) {
             why = shownToken(token) + " is outside -32768..32767";
             return field;
@@ -149,6 +169,9 @@ void CatalogueReader::close()
         std::fclose(file_);
     file_ = nullptr;
     pending_.clear();
+    std::free(buffer_);
+    buffer_ = nullptr;
+    capacity_ = 0;
 }
 
 bool CatalogueReader::open(const std::filesystem::path& path, std::string displayName)
@@ -177,15 +200,27 @@ bool CatalogueReader::readLine(std::string& line)
     line.clear();
     if (dataEnded_ || !file_)
         return false;
-    int c;
-    while ((c = std::getc(file_)) != EOF && c != '\n' && c != CTRL_Z)
-        line += static_cast<char>(c);
-    if (c != '\n')
+    const ssize_t got = ::getline(&buffer_, &capacity_, file_);
+    if (got <= 0) {
         dataEnded_ = true;
+        return false;
+    }
+    line.assign(buffer_, static_cast<std::size_t>(got));
+    bool lineEnd = false;
+    const std::size_t ctrlZ = line.find(CTRL_Z);
+    if (ctrlZ != std::string::npos) {
+        line.resize(ctrlZ);
+        dataEnded_ = true;
+    } else if (line.back() == '\n') {
+        line.pop_back();
+        lineEnd = true;
+    } else {
+        dataEnded_ = true;
+    }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     // The last line may lack its line end; the end of the data alone is no line.
-    return c == '\n' || !line.empty();
+    return lineEnd || !line.empty();
 }
 
 bool CatalogueReader::fillPending(std::size_t count)

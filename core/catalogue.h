@@ -89,6 +89,8 @@ private:
     Status fail(long line, int field, const std::string& what);
 
     std::FILE* file_ = nullptr;
+    char* buffer_ = nullptr;   // line buffer of getline(), kept between lines
+    std::size_t capacity_ = 0;
     std::string name_;
     long lineNumber_ = 0;
     bool dataEnded_ = false;

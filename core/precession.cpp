@@ -28,10 +28,14 @@ void PRECESS(double& ra_hours, double& dec_deg, double y0, double y1)
     dec_deg = dec_deg + nPrime * std::cos(a) * t / SECONDS_PER_HOUR;
 }
 
+double COSZENITHFROMTRIG(double sinLat, double cosLat, double sinDec, double cosDec, double hourAngle_deg)
+{
+    return sinLat * sinDec + cosLat * cosDec * std::cos(hourAngle_deg * DEG_TO_RAD);
+}
+
 double ZENITHDISTFROMTRIG(double sinLat, double cosLat, double sinDec, double cosDec, double hourAngle_deg)
 {
-    const double cosZ = sinLat * sinDec + cosLat * cosDec * std::cos(hourAngle_deg * DEG_TO_RAD);
-    return ACOSINE(cosZ) / DEG_TO_RAD;
+    return ACOSINE(COSZENITHFROMTRIG(sinLat, cosLat, sinDec, cosDec, hourAngle_deg)) / DEG_TO_RAD;
 }
 
 double ZENITHDISTATLST(double ra_hours, double dec_deg, double lst_deg, const SITE& site)

@@ -28,9 +28,11 @@ double ZENITHDIST(double ra_hours, double dec_deg, double day, int month, int ye
 // callers that form it once for many stars.
 double ZENITHDISTATLST(double ra_hours, double dec_deg, double lst_deg, const SITE& site);
 
-// The last step of both, for callers that also keep the sines and cosines:
-// the zenith distance in degrees from the site's and the star's sine and
-// cosine of latitude and declination and the hour angle in degrees.
+// The last steps of both, for callers that also keep the sines and cosines:
+// the cosine of the zenith distance from the site's and the star's sine and
+// cosine of latitude and declination and the hour angle in degrees, and the
+// zenith distance in degrees from it.
+double COSZENITHFROMTRIG(double sinLat, double cosLat, double sinDec, double cosDec, double hourAngle_deg);
 double ZENITHDISTFROMTRIG(double sinLat, double cosLat, double sinDec, double cosDec, double hourAngle_deg);
 
 // Hour angle in degrees, [0, 360) for ordinary values, of a right ascension

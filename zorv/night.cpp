@@ -7,7 +7,6 @@
 #include "zorv/range_check.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace zorv {
 
@@ -60,6 +59,7 @@ NIGHTGRID MAKENIGHT(const DATE& evening, const SITECONFIG& config)
         step.ut_hours = t;
         step.jd = core::JULIANDATE(date.day, date.month, date.year) + t / 24;
         step.sunZenith_deg = core::SUNZENITHDIST(date.day, date.month, date.year, t, site);
+        step.sky = core::TWILIGHTCLASS(step.sunZenith_deg);
         step.lst_deg = core::LOCALSIDEREALANGLE(core::GSIDTIME(date.day, date.month, date.year, t), site);
     }
     night.morning = date;
@@ -138,6 +138,39 @@ char unobservable(char mark)
     }
 }
 
+// Whether the zenith distance of a star with cosine c is at most a limit,
+// decided as ACOSINE(c) / DEG_TO_RAD <= limit would decide it. The arc
+// cosine is the slow part of a step; away from the limit the cosine alone
+// settles the question, since the computed zenith distance is within 1e-8
+// degrees of the true one while a margin of 1e-7 in the cosine is at least
+// 5e-6 degrees.
+class ZenithLimit {
+public:
+    explicit ZenithLimit(double limit_deg)
+        : limit_(limit_deg), surelyWithin_(std::cos(limit_deg * core::DEG_TO_RAD) + MARGIN),
+          surelyBeyond_(std::cos(limit_deg * core::DEG_TO_RAD) - MARGIN)
+    {
+    }
+    bool within(double cosZ) const
+    {
+        if (cosZ >= surelyWithin_)
+            return true;
+        if (cosZ <= surelyBeyond_)
+            return false;
+        return core::ACOSINE(cosZ) / core::DEG_TO_RAD <= limit_;
+    }
+
+private:
+    static constexpr double MARGIN = 1e-7;
+    double limit_, surelyWithin_, surelyBeyond_;
+};
+
+void appendTwoDigits(std::string& s, int value, char leading)
+{
+    s += value >= 10 ? static_cast<char>('0' + value / 10) : leading;
+    s += static_cast<char>('0' + value % 10);
+}
+
 char skyLetter(core::SKY sky)
 {
     switch (sky) {
@@ -165,33 +198,44 @@ STARNIGHT SEARCHSTAR(const core::STARREC& star, const NIGHTGRID& night, double z
     const double sinDec = std::sin(d);
     const double cosDec = std::cos(d);
 
-    // Per step: the zenith distance and phase, needed only while the Sun is
-    // down (a daylit step shows dots whatever the star does).
-    std::array<double, NIGHT_STEPS> zenith{};
+    // Per step the cosine of the star's zenith distance and its phase,
+    // needed only while the Sun is down (a daylit step shows dots whatever
+    // the star does).
+    const ZenithLimit horizon(90);
+    const ZenithLimit limit(zenithLimit);
+    std::array<double, NIGHT_STEPS> cosZenith{};
+    std::array<bool, NIGHT_STEPS> up{};
     std::array<double, NIGHT_STEPS> phase{};
     std::array<char, NIGHT_STEPS> mark{};
 
     STARNIGHT result;
+    // The cosine of the zenith distance is at most that on the meridian,
+    // cos(latitude - declination). A star that stays well below the horizon
+    // there never rises at this site: every flag stays false.
+    constexpr double NEVER_UP_COSINE = -1e-6;
+    if (sinLat * sinDec + cosLat * cosDec < NEVER_UP_COSINE)
+        return result;
     for (int i = 0; i < NIGHT_STEPS; ++i) {
         const NIGHTGRID::STEP& s = night.steps[i];
         if (s.sunZenith_deg < 90)
             continue;
-        const double z = core::ZENITHDISTFROMTRIG(sinLat, cosLat, sinDec, cosDec, core::HOURANGLEDEG(ra, s.lst_deg));
-        zenith[i] = z;
-        const bool withinLimit = z <= zenithLimit;
+        const double c = core::COSZENITHFROMTRIG(sinLat, cosLat, sinDec, cosDec, core::HOURANGLEDEG(ra, s.lst_deg));
+        cosZenith[i] = c;
+        up[i] = horizon.within(c);
+        const bool withinLimit = limit.within(c);
         const bool numberStep = i % 2 == 0;  // steps 1, 3, 5 ... counted from 1
         if (numberStep) {
-            if (z <= 90) {
+            if (up[i]) {
                 result.altitudeShown = true;
                 phase[i] = PHASEOF(s.jd, star.epoch_jd, star.period_days);
             }
             if (withinLimit)
                 result.visibleAtNight = true;
         } else {
-            const core::SKY sky = core::TWILIGHTCLASS(s.sunZenith_deg);
+            const core::SKY sky = s.sky;
             const bool brightSky = sky == core::SKY::CIVIL || sky == core::SKY::NAUTICAL;
             char m = '.';
-            if (z <= 90) {
+            if (up[i]) {
                 m = WINDOWMARK(PHASEOF(s.jd, star.epoch_jd, star.period_days), windows);
                 if (m != ' ') {
                     if (!withinLimit || brightSky)
@@ -212,25 +256,23 @@ STARNIGHT SEARCHSTAR(const core::STARREC& star, const NIGHTGRID& night, double z
         const NIGHTGRID::STEP& s = night.steps[i];
         const bool day = s.sunZenith_deg < 90;
         if (i % 2 == 0) {
-            if (day || !(zenith[i] <= 90)) {
+            if (day || !up[i]) {
                 result.phaseChart += "..";
                 result.zenithChart += "..";
             } else {
                 int p = static_cast<int>(core::INTPART(100 * phase[i] + 0.5));
                 if (p == 100)
                     p = 0;
-                char text[8];
-                std::snprintf(text, sizeof text, "%02d", p);
-                result.phaseChart += text;
-                std::snprintf(text, sizeof text, "%2d", static_cast<int>(core::INTPART(zenith[i] + 0.5)));
-                result.zenithChart += text;
+                appendTwoDigits(result.phaseChart, p, '0');
+                const double z = core::ACOSINE(cosZenith[i]) / core::DEG_TO_RAD;
+                appendTwoDigits(result.zenithChart, static_cast<int>(core::INTPART(z + 0.5)), ' ');
             }
         } else if (day) {
             result.phaseChart += '.';
             result.zenithChart += '.';
         } else {
             result.phaseChart += mark[i];
-            result.zenithChart += skyLetter(core::TWILIGHTCLASS(s.sunZenith_deg));
+            result.zenithChart += skyLetter(s.sky);
         }
     }
     return result;

@@ -5,6 +5,7 @@
 
 #include "core/catalogue.h"
 #include "core/site.h"
+#include "core/sun.h"
 #include "zorv/sites/site_config.h"
 
 #include <array>
@@ -36,6 +37,7 @@ struct NIGHTGRID {
         double ut_hours;       // Universal Time
         double jd;             // Julian Date of the instant
         double sunZenith_deg;  // the Sun's zenith distance
+        core::SKY sky;         // its twilight class
         double lst_deg;        // local sidereal angle
     };
     DATE evening;              // the night's evening date

@@ -137,6 +137,7 @@ zorv::NIGHTGRID handNight(double sunZenith, double phaseStart, double phasePerSt
     night.targetEpoch = 2000.0;
     for (int i = 0; i < zorv::NIGHT_STEPS; ++i) {
         night.steps[i].sunZenith_deg = sunZenith;
+        night.steps[i].sky = core::TWILIGHTCLASS(sunZenith);
         night.steps[i].lst_deg = 0;
         night.steps[i].jd = 2451000.0 + (phaseStart + phasePerStep * i) * period;
     }
