@@ -180,6 +180,7 @@ bool CatalogueReader::open(const std::filesystem::path& path, std::string displa
     name_ = displayName.empty() ? path.string() : std::move(displayName);
     lineNumber_ = 0;
     dataEnded_ = false;
+    readErrno_ = 0;
     warning_.clear();
     error_ = {};
     file_ = std::fopen(path.c_str(), "rb");
@@ -200,8 +201,11 @@ bool CatalogueReader::readLine(std::string& line)
     line.clear();
     if (dataEnded_ || !file_)
         return false;
+    errno = 0;
     const ssize_t got = ::getline(&buffer_, &capacity_, file_);
     if (got <= 0) {
+        if (std::ferror(file_))
+            readErrno_ = errno ? errno : EIO;
         dataEnded_ = true;
         return false;
     }
@@ -257,6 +261,15 @@ CatalogueReader::Status CatalogueReader::fail(long line, int field, const std::s
     return status_;
 }
 
+// The data has ended: cleanly, or because the file could not be read further.
+CatalogueReader::Status CatalogueReader::endOfData()
+{
+    if (readErrno_ != 0)
+        return fail(lineNumber_ + 1, 0, std::string("cannot be read: ") + std::strerror(readErrno_));
+    status_ = END;
+    return status_;
+}
+
 CatalogueReader::Status CatalogueReader::next(CatalogueEntry& entry, int requiredFields)
 {
     if (status_ != ENTRY)
@@ -264,10 +277,8 @@ CatalogueReader::Status CatalogueReader::next(CatalogueEntry& entry, int require
 
     std::string nameLine;
     long nameNumber = 0;
-    if (!nextLine(nameLine, nameNumber)) {
-        status_ = END;
-        return status_;
-    }
+    if (!nextLine(nameLine, nameNumber))
+        return endOfData();
     if (isBlankLine(nameLine)) {
         // Blank lines after the last record are no record at all; look past them.
         std::size_t ahead = 0;
@@ -275,22 +286,18 @@ CatalogueReader::Status CatalogueReader::next(CatalogueEntry& entry, int require
             ++ahead;
         if (ahead == pending_.size()) {
             pending_.clear();
-            status_ = END;
-            return status_;
+            return endOfData();
         }
     }
 
     std::string numberLine;
     long numberLineNumber = 0;
     if (!nextLine(numberLine, numberLineNumber)) {
-        warning_ = name_ + ", line " + std::to_string(nameNumber) + ": the record \"" + nameLine +
-                   "\" has no line of numbers at the end of the file and is ignored";
-        status_ = END;
-        return status_;
+        if (readErrno_ == 0)
+            warning_ = name_ + ", line " + std::to_string(nameNumber) + ": the record \"" + nameLine +
+                       "\" has no line of numbers at the end of the file and is ignored";
+        return endOfData();
     }
-
-    if (file_ && std::ferror(file_))
-        return fail(numberLineNumber, 0, "read error");
 
     std::string why;
     const int badField = PARSENUMBERLINE(numberLine, requiredFields, entry, why);

@@ -87,6 +87,7 @@ private:
     bool fillPending(std::size_t count);
     bool nextLine(std::string& line, long& number);
     Status fail(long line, int field, const std::string& what);
+    Status endOfData();
 
     std::FILE* file_ = nullptr;
     char* buffer_ = nullptr;   // line buffer of getline(), kept between lines
@@ -94,6 +95,7 @@ private:
     std::string name_;
     long lineNumber_ = 0;
     bool dataEnded_ = false;
+    int readErrno_ = 0;  // errno of a failed read, 0 while reads succeed
     std::deque<std::pair<std::string, long>> pending_;
     Status status_ = END;
     CatalogueError error_;

@@ -207,6 +207,16 @@ TEST_F(CatalogueFile, MissingFileIsAnErrorRecordNotAThrow)
     EXPECT_EQ(reader.error().message, "cannot open nowhere.cat: No such file or directory");
     core::CatalogueEntry e;
     EXPECT_EQ(reader.next(e), core::CatalogueReader::ERROR);
+
+    // A folder opens on this system but cannot be read: an error, not an empty catalogue.
+    fs::create_directories(dir_ / "folder.cat");
+    core::CatalogueReader folder;
+    if (folder.open(dir_ / "folder.cat", "folder.cat")) {
+        EXPECT_EQ(folder.next(e), core::CatalogueReader::ERROR);
+        EXPECT_EQ(folder.error().message, "folder.cat, line 1: cannot be read: Is a directory");
+    } else {
+        EXPECT_NE(folder.error().message.find("folder.cat"), std::string::npos);
+    }
 }
 
 TEST_F(CatalogueFile, ExampleAndRealCataloguesReadWhole)
