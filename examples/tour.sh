@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Starts the suite on the example data: plans tonight's minima with the
+# planner, shows the report, then opens the pointing assistant and, after it,
+# the calculator. It works in a scratch copy under build/tour/, so the
+# repository stays as it is. Usage: examples/tour.sh [folder of the executables]
+set -euo pipefail
+examples=$(cd "$(dirname "$0")" && pwd)
+bin=${1:-$examples/../build/bin}
+for program in zorv-a vosk kelvaris; do
+    if [ ! -x "$bin/$program" ]; then
+        echo "tour: $bin/$program is missing; build first (see README.md)" >&2
+        exit 1
+    fi
+done
+
+work=$examples/../build/tour
+mkdir -p "$work"
+cp "$examples/binaries.cat" "$examples/vosk.cfg" "$work/"
+cd "$work"
+
+# Answers: keep the proposed report name, the zenith-distance limit and the
+# ONLY mode (Enter each), tonight's date, one night, no further series.
+printf '\n\n\n%s\n1\n\n' "$(date +'%d %m %Y')" | "$bin/zorv-a" binaries.cat
+echo
+echo "The plan is in $work/binaries.ZRV:"
+cat binaries.ZRV
+if [ ! -t 0 ] || [ ! -t 1 ]; then
+    echo "tour: not on a terminal, so the interactive programs are not started" >&2
+    exit 0
+fi
+read -r -p "Press Enter to start vosk on the same catalogue (Q quits it) ... " _
+"$bin/vosk" binaries.cat
+read -r -p "Press Enter to start kelvaris (Quit, then Y, leaves it) ... " _
+"$bin/kelvaris"
