@@ -6,7 +6,6 @@
 #include "zorv/report.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -60,11 +59,6 @@ std::string printable(const std::string& name)
         if (static_cast<unsigned char>(c) < 32 || c == 127)
             c = '?';
     return s;
-}
-
-bool parseNumber(std::string_view token, bool integer, double& value)
-{
-    return core::PARSENUMBER(token, integer, value);
 }
 
 std::vector<std::string> tokens(const std::string& line)
@@ -161,9 +155,18 @@ void Run::questions(const std::optional<std::string>& catalogueArg)
     io_.write(std::string(CRLF) + "OUTPUT File will have the Name : " + reportName + " , OK ? (Y/N) [Y] : ");
     const int ok = key("YN", 'Y');
     io_.write("\n");
-    if (ok == 'N') {
-        io_.write(std::string(CRLF) + "Enter OUTPUT File Name [.ZRV] : ");
-        reportName = REPORTNAME(trimmed(line()));
+    bool askName = ok == 'N';
+    for (;;) {
+        if (askName) {
+            io_.write(std::string(CRLF) + "Enter OUTPUT File Name [.ZRV] : ");
+            reportName = REPORTNAME(trimmed(line()));
+        }
+        // Creating the report empties a file of its name: never the catalogue.
+        std::error_code ec;
+        if (!std::filesystem::equivalent(resolve(directory_, reportName), resolve(directory_, catalogueName_), ec))
+            break;
+        io_.write(std::string(CRLF) + "OUTPUT File would replace the CATALOGUE File !!");
+        askName = true;
     }
     report_.create(resolve(directory_, reportName), reportName);
 
@@ -176,7 +179,7 @@ void Run::questions(const std::optional<std::string>& catalogueArg)
             io_.write(std::string(CRLF) + "Enter Maximum Zenith Distance for observations [20..90] : ");
             const std::vector<std::string> t = tokens(line());
             double limit;
-            if (!t.empty() && parseNumber(t[0], false, limit)) {
+            if (!t.empty() && core::PARSENUMBER(t[0], false, limit)) {
                 zenithLimit_ = std::clamp(limit, LOWEST_ZENITH_LIMIT, HIGHEST_ZENITH_LIMIT);
                 break;
             }
@@ -196,8 +199,8 @@ bool Run::series()
         io_.write(std::string(CRLF) + "\n" + "Enter Day, Month & Year [DD MM YYYY] : ");
         const std::vector<std::string> t = tokens(line());
         double day, month, year;
-        if (t.size() >= 3 && parseNumber(t[0], false, day) && parseNumber(t[1], true, month) &&
-            parseNumber(t[2], true, year) && fits(month, 0, 255, "month") &&
+        if (t.size() >= 3 && core::PARSENUMBER(t[0], false, day) && core::PARSENUMBER(t[1], true, month) &&
+            core::PARSENUMBER(t[2], true, year) && fits(month, 0, 255, "month") &&
             fits(year, INT16_MIN_VALUE, INT16_MAX_VALUE, "year")) {
             date = {day, static_cast<int>(month), static_cast<int>(year)};
             break;
@@ -210,7 +213,7 @@ bool Run::series()
         io_.write(std::string(CRLF) + "Enter NUMBER of days to calculate : ");
         const std::vector<std::string> t = tokens(line());
         double n;
-        if (!t.empty() && parseNumber(t[0], true, n) && fits(n, INT16_MIN_VALUE, INT16_MAX_VALUE, "number of days")) {
+        if (!t.empty() && core::PARSENUMBER(t[0], true, n) && fits(n, INT16_MIN_VALUE, INT16_MAX_VALUE, "number of days")) {
             nights = static_cast<int>(n);
             break;
         }

@@ -148,6 +148,18 @@ TEST_F(Planner, NamesFromTheQuestionsWithPathsAndLongNames)
     EXPECT_EQ(get("plans/november.ZRV"), TESTSTAR_SECTION);
 }
 
+TEST_F(Planner, ReportNeverReplacesTheCatalogue)
+{
+    put("T.CAT", TESTSTAR);
+    const Session s = run("N\nT.CAT\nT2\n\n\n14 11 2000\n1\n\n", "T");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_NE(s.out.find("[.ZRV] : T.CAT\r\n\r\nOUTPUT File would replace the CATALOGUE File !!\r\nEnter OUTPUT File Name [.ZRV] : T2\r\n"),
+              std::string::npos)
+        << s.out;
+    EXPECT_EQ(get("T.CAT"), TESTSTAR);
+    EXPECT_EQ(get("T2.ZRV"), TESTSTAR_SECTION);
+}
+
 TEST_F(Planner, ZenithLimitIsHeldBetween20And90)
 {
     put("T.CAT", TESTSTAR);
