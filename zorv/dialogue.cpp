@@ -63,9 +63,12 @@ int StreamDialogue::readKey(std::string_view accepted)
             return ENTER;
         const int upper = std::toupper(static_cast<unsigned char>(c));
         if (upper != 0 && accepted.find(static_cast<char>(upper)) != std::string_view::npos) {
-            // From a pipe the answer may stand on a line of its own ("Y\n"):
-            // that line end belongs to this answer, not to the next question.
+            // From a pipe the answer may stand on a line of its own ("Y\n",
+            // "Y  \r\n"): that line end belongs to this answer, not to the
+            // next question.
             if (!options_.keysFromTerminal) {
+                while (in_.peek() == ' ' || in_.peek() == '\t')
+                    in_.get();
                 if (in_.peek() == '\r')
                     in_.get();
                 if (in_.peek() == '\n')

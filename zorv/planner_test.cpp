@@ -208,7 +208,7 @@ TEST_F(Planner, KeyAnswers)
     put("T.CAT", TESTSTAR);
     // Keys other than the two letters are ignored; lower case counts; a
     // letter may stand on its own line or be followed at once by the next answer.
-    const Session s = run("xqn" "other.zrv\n" "zzY" "15\n" "a" "14 11 2000\n1\n" "?n", "T");
+    const Session s = run("xqn" "other.zrv\n" "zzY  \r\n" "15\n" "a" "14 11 2000\n1\n" "?n", "T");
     EXPECT_EQ(s.status, 0) << s.err;
     EXPECT_NE(s.out.find("Enter OUTPUT File Name [.ZRV] : other.zrv\r\n"), std::string::npos) << s.out;
     EXPECT_NE(s.out.find("[20..90] : 15\r\n"), std::string::npos) << s.out;
