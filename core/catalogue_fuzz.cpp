@@ -12,9 +12,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The reader works on files; one scratch file per fuzzing process.
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("catalogue_fuzz_" + std::to_string(::getpid()) + ".cat");
+    // The reader works on files; one scratch file per fuzzing process,
+    // removed when the process ends normally.
+    struct Scratch {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("catalogue_fuzz_" + std::to_string(::getpid()) + ".cat");
+        ~Scratch()
+        {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+    };
+    static const Scratch scratch;
+    const std::filesystem::path& path = scratch.path;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return 0;
