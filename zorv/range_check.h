@@ -4,6 +4,7 @@
 // fallback each caller documents.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
