@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kelvaris/astrolib/astrolib.h"
-#include "kelvaris/astrolib/notice_recorder.h"
+#include "kelvaris/astrolib/fixture.h"
 
 namespace astrolib {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "kelvaris/astrolib/astrolib.h"
 #include "kelvaris/astrolib/crvc.h"
-#include "kelvaris/astrolib/notice_recorder.h"
+#include "kelvaris/astrolib/fixture.h"
 
 namespace astrolib {
 namespace {
@@ -19,15 +19,6 @@ using crvc_detail::CRVSTERMS;
 using Crvc = testing::RecordedNotices;
 
 constexpr double PI = 3.14159265358979323846;
-
-struct SiteGuard {
-    long double lat = LAT, lng = LNG, elev = ELEV;
-    ~SiteGuard() {
-        LAT = lat;
-        LNG = lng;
-        ELEV = elev;
-    }
-};
 
 // The terms of CRVS for a star (RA hours, Dec degrees) at day `utda` of 2023.
 CRVSTERMS termsAt(double raHours, double declDeg, double utda, double lat = 0, double lngWest = 0,
@@ -41,7 +32,6 @@ CRVSTERMS termsAt(double raHours, double declDeg, double utda, double lat = 0, d
 }
 
 TEST_F(Crvc, JulianDateOfTheInstant) {
-    SiteGuard guard;
     struct Case {
         std::int16_t y, m, d, hh, mm, ss;
         double jd;
@@ -116,7 +106,6 @@ TEST_F(Crvc, RotationTermFollowsLatitudeAndDeclination) {
 }
 
 TEST_F(Crvc, LocalSiderealTimeAsAFractionOfADay) {
-    SiteGuard guard;
     struct Case {
         std::int16_t y;
         double utda, lngWest;
@@ -214,7 +203,6 @@ double referenceCorrection(double raHours, double declDeg, std::int16_t y, std::
 }
 
 TEST_F(Crvc, AgreesWithAnIndependentCorrection) {
-    SiteGuard guard;
     LAT = 42.68388889L;
     LNG = -23.34583333L;
     ELEV = 600;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kelvaris/astrolib/astrolib.h"
-#include "kelvaris/astrolib/notice_recorder.h"
+#include "kelvaris/astrolib/fixture.h"
 
 namespace astrolib {
 namespace {
@@ -13,15 +13,6 @@ namespace {
 using Sun = testing::RecordedNotices;
 
 constexpr long double PI = 3.14159265358979323846264338327950288L;
-
-struct SiteGuard {
-    long double lat = LAT, lng = LNG, elev = ELEV;
-    ~SiteGuard() {
-        LAT = lat;
-        LNG = lng;
-        ELEV = elev;
-    }
-};
 
 TEST_F(Sun, EarthOrbitAtJ2000) {
     long double A = 0, E = 0, P = 0;
@@ -144,7 +135,6 @@ long double referenceEvent(long double jd0, long double lat, long double lngEast
 }
 
 TEST_F(Sun, SunriseAndSunsetAgainstAnIndependentModel) {
-    SiteGuard guard;
     struct Case {
         long double lat, lng;  // degrees, longitude west positive
         long double ztc;
@@ -179,7 +169,6 @@ TEST_F(Sun, SunriseAndSunsetAgainstAnIndependentModel) {
 }
 
 TEST_F(Sun, PolarNightPausesAndStaysFinite) {
-    SiteGuard guard;
     LAT = 80;
     LNG = -20;
     long double rise = 0, set = 0;

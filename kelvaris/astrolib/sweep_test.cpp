@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kelvaris/astrolib/astrolib.h"
-#include "kelvaris/astrolib/notice_recorder.h"
+#include "kelvaris/astrolib/fixture.h"
 
 namespace astrolib {
 namespace {
@@ -18,15 +18,6 @@ using Sweep = testing::RecordedNotices;
 
 // Angles in degrees must come back within this.
 constexpr long double INVERSE_TOL_DEG = 1e-9L;
-
-struct SiteGuard {
-    long double lat = LAT, lng = LNG, elev = ELEV;
-    ~SiteGuard() {
-        LAT = lat;
-        LNG = lng;
-        ELEV = elev;
-    }
-};
 
 struct Instant {
     std::int16_t year, month, day, hour, minute, second;
@@ -63,7 +54,6 @@ const Site SITES[] = {{42.68388889L, -23.34583333L}, {-33.9L, -18.4L}, {51.5L, 0
                       {19.8L, 155.5L}, {-0.5L, 78.5L}};
 
 TEST_F(Sweep, TimeScalesAreFiniteAndInRange) {
-    SiteGuard guard;
     for (const Instant& t : instants()) {
         SCOPED_TRACE(label(t));
         for (const Site& s : SITES) {
@@ -128,7 +118,6 @@ TEST_F(Sweep, ZoneAndUniversalTimeRoundTrip) {
 }
 
 TEST_F(Sweep, HorizontalAndEquatorialAreInverse) {
-    SiteGuard guard;
     int compared = 0;
     for (const Instant& t : instants()) {
         for (const Site& s : SITES) {
@@ -227,7 +216,6 @@ TEST_F(Sweep, PrecessionOverACenturyStaysInRange) {
 }
 
 TEST_F(Sweep, SunAndOrbitAreFiniteAndInRange) {
-    SiteGuard guard;
     for (const Instant& t : instants()) {
         const long double hours = t.hour + t.minute / 60.0L + t.second / 3600.0L;
         const long double jd = JULDAY(t.month, t.day, t.year) - 0.5L + hours / 24;
@@ -274,7 +262,6 @@ TEST_F(Sweep, SunAndOrbitAreFiniteAndInRange) {
 }
 
 TEST_F(Sweep, RadialVelocityCorrectionIsFiniteAndBounded) {
-    SiteGuard guard;
     for (const Instant& t : instants()) {
         for (const Site& s : SITES) {
             LAT = s.lat;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kelvaris/astrolib/astrolib.h"
-#include "kelvaris/astrolib/notice_recorder.h"
+#include "kelvaris/astrolib/fixture.h"
 
 namespace astrolib {
 namespace {
@@ -16,16 +16,6 @@ using Time = testing::RecordedNotices;
 
 // Hours, minutes, seconds to decimal hours.
 long double hms(long double h, long double m, long double s) { return h + m / 60 + s / 3600; }
-
-// Site variables are program-wide: every test that sets them puts them back.
-struct SiteGuard {
-    long double lat = LAT, lng = LNG, elev = ELEV;
-    ~SiteGuard() {
-        LAT = lat;
-        LNG = lng;
-        ELEV = elev;
-    }
-};
 
 TEST_F(Time, JuldayCalendarSwitchAndMissingYearZero) {
     struct Case {
@@ -97,7 +87,6 @@ TEST_F(Time, JulianAndBesselianCenturies) {
 }
 
 TEST_F(Time, SiderealTime) {
-    SiteGuard guard;
     struct Case {
         std::int16_t m, d, y, hh, mm;
         long double ss, lng, gst, lst;
@@ -116,7 +105,6 @@ TEST_F(Time, SiderealTime) {
 }
 
 TEST_F(Time, SiderealTimeKeepsItsSignBefore1970) {
-    SiteGuard guard;
     LNG = 0;
     long double lst = 0, gst = 0;
     ST(1, 1, 1950, 0, 0, 0, lst, gst);
@@ -128,7 +116,6 @@ TEST_F(Time, SiderealTimeKeepsItsSignBefore1970) {
 }
 
 TEST_F(Time, SiderealToUniversalTimeUndoesST) {
-    SiteGuard guard;
     struct Case {
         std::int16_t y, m, d;
         long double ut, lng;

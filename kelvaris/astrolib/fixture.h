@@ -1,5 +1,6 @@
-// Test fixture that records the library's console notices instead of waiting
-// for Enter on standard input.
+// Test fixture of the astronomy library: records the library's console
+// notices instead of waiting for Enter on standard input, and puts back the
+// program-wide site variables (LAT, LNG, ELEV) that a test changes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvaris/astrolib/astrolib.h"
 #include "kelvaris/astrolib/math_t.h"
 
 namespace astrolib::testing {
@@ -16,12 +18,18 @@ protected:
     void SetUp() override {
         previous_ = SETNOTICEHOOK([this](const std::string& m) { notices.push_back(m); });
     }
-    void TearDown() override { SETNOTICEHOOK(previous_); }
+    void TearDown() override {
+        SETNOTICEHOOK(previous_);
+        LAT = lat_;
+        LNG = lng_;
+        ELEV = elev_;
+    }
 
     std::vector<std::string> notices;
 
 private:
     NoticeHook previous_;
+    long double lat_ = LAT, lng_ = LNG, elev_ = ELEV;
 };
 
 }  // namespace astrolib::testing
