@@ -103,8 +103,13 @@ std::string FMTREAL(long double x, int w, int d) { return format("%*.*Lf", w, d,
 std::string FMTINT(long long n, int w) { return format("%*lld", w, n); }
 
 void WRITEAT(CALCSTATE& s, int x, int y, std::string_view text) {
-    s.con.gotoXY(x, y);
-    s.con.write(text);
+    // Cut at the window's right edge: a field widened by a huge value must
+    // not wrap onto the next row's labels (nor scroll the screen).
+    const console::Rect r = s.con.currentWindow();
+    const int width = r.x2 - r.x1 + 1;
+    WRITESTR(s.con, x, y, text, s.con.textAttr());
+    const int after = x + static_cast<int>(text.size());
+    s.con.gotoXY(std::min(after, width), y);
 }
 
 void NORMSTR(CALCSTATE& s) {

@@ -145,8 +145,8 @@ std::string FMTREAL(long double x, int w, int d);
 // Integer right-aligned in w columns.
 std::string FMTINT(long long n, int w);
 
-// Writes text at window position (x, y) through the console's cursor, in the
-// current attribute.
+// Writes text at window position (x, y) in the current attribute and puts the
+// cursor behind it; the text is cut at the window's right edge, never wrapped.
 void WRITEAT(CALCSTATE& s, int x, int y, std::string_view text);
 
 }  // namespace kelvaris

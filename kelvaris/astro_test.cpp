@@ -254,6 +254,22 @@ TEST(MainScreen, DisplayForms) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
+TEST(MainScreen, AFieldTooWideForItsRowIsCutAtTheScreenEdge) {
+    TempDir dir;
+    TestConsole con(J2000_NOON_ZONE);
+    CALCSTATE s(con, dir.path);
+    INIT(s);
+    // A right ascension typed as 999999 h widens its field to 18 columns
+    // from column 64; so does the hour angle derived from it.
+    s.RA = 999999;
+    REFRESH(s);
+    SCOPED_TRACE(con.dump());
+    EXPECT_EQ(con.text(64, 22, 17), "999999h  0m  0.00");
+    EXPECT_EQ(con.text(1, 23, 21), std::string(LABELS[20]).substr(0, 21));  // no spill onto the label below
+    EXPECT_EQ(con.row(24), std::string(80, ' '));
+    EXPECT_EQ(con.row(25).substr(22, 3), "\x1A \x1B");  // nothing scrolled
+}
+
 // The chains keep the four systems consistent: entering a position in one
 // system and converting back gives the same star.
 TEST(MainScreen, ChainsAgreeWithEachOther) {
