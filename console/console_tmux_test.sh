@@ -86,6 +86,18 @@ tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[[0-9;]*7[;m]' || tc_fail "monochro
 tc_keys q
 tc_expect_shell_back
 
+# ---- an eight-colour terminal: the too-small message is not black on black ----
+tc_marker
+tc_run "TERM=screen $DEMO"
+tc_wait_for "Console demo"
+tc_resize 70 20
+tc_wait_for "Please enlarge the terminal" 5
+tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[30m(\e\\[[0-9;]*m)*Please' && tc_fail "the message is drawn in black"
+tc_resize 80 25
+tc_wait_for "Console demo" 5
+tc_keys q
+tc_expect_shell_back
+
 # ---- Ctrl-C and the ending signals give the shell's screen back ----
 tc_marker
 tc_run "$DEMO"

@@ -166,6 +166,9 @@ chtype asciiGlyph(std::uint8_t ch)
     }
 }
 
+// Light grey on black, the attribute of plain text.
+constexpr std::uint8_t NORMAL_ATTR = 0x07;
+
 bool environmentSet(const char* name)
 {
     const char* v = std::getenv(name);
@@ -196,6 +199,8 @@ struct TerminalConsole::Impl {
     // locale would not draw one cell wide shows as '?'.
     std::array<wchar_t, 256> glyphs{};
 
+    // The curses attributes and colour pair of a PC attribute byte.
+    void style(std::uint8_t attr, attr_t& attrs, short& pair) const;
     void drawCell(int col, int row, Cell c);
     void checkSize();
     bool waitForInput(int timeoutMs);
@@ -232,12 +237,12 @@ void leaveOnTerminate()
 
 }  // namespace
 
-void TerminalConsole::Impl::drawCell(int col, int row, Cell c)
+void TerminalConsole::Impl::style(std::uint8_t attr, attr_t& attrs, short& pair) const
 {
-    const int fg = c.attr & 0x0F;
-    const int bg = (c.attr >> 4) & 0x07;
-    attr_t attrs = (c.attr & 0x80) ? A_BLINK : A_NORMAL;
-    short pair = 0;
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x07;
+    attrs = (attr & 0x80) ? A_BLINK : A_NORMAL;
+    pair = 0;
     switch (colours) {
     case Colours::SIXTEEN:
         pair = static_cast<short>(1 + fg + 16 * bg);
@@ -258,6 +263,13 @@ void TerminalConsole::Impl::drawCell(int col, int row, Cell c)
             attrs |= A_UNDERLINE;
         break;
     }
+}
+
+void TerminalConsole::Impl::drawCell(int col, int row, Cell c)
+{
+    attr_t attrs;
+    short pair;
+    style(c.attr, attrs, pair);
     if (utf8) {
         const wchar_t text[2] = {glyphs[c.ch], L'\0'};
         cchar_t cc;
@@ -423,7 +435,14 @@ void TerminalConsole::refresh()
             werase(stdscr);
             const std::string msg = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(COLS) +
                                     " x " + std::to_string(LINES) + " now).";
+            // In the program's normal attribute: on an eight-colour terminal
+            // pair 0 is black on black.
+            attr_t attrs;
+            short pair;
+            m.style(NORMAL_ATTR, attrs, pair);
+            wattr_set(stdscr, attrs, pair, nullptr);
             mvwaddnstr(stdscr, 0, 0, msg.c_str(), COLS);
+            wattr_set(stdscr, A_NORMAL, 0, nullptr);
             if (m.cursorShape != 0)
                 curs_set(0);
             m.cursorShape = 0;
