@@ -27,24 +27,6 @@ constexpr long double ERRORPAUSE = 0.1L;
 // before the clock takes over again, minutes.
 constexpr long double PREVIEWHOLD = 2.0L;
 
-// Writes a menu value at window position (x, y) in BCBL, blanking the rest of
-// the row so a shorter value leaves nothing of a longer one behind (the cells
-// right of every value are blank by layout).
-void putValue(CALCSTATE& s, int x, int y, const std::string& text) {
-    WRITESTR(s.con, x, y, text + std::string(console::COLUMNS, ' '), s.BCBL);
-}
-
-bool usable(long double v) { return std::isfinite(v) && std::fabs(v) <= ENTRYLIMIT; }
-
-// The value of a "d m s" line, or false when it cannot be used at all.
-bool enterAngle(const std::string& line, long double& value) {
-    long double v = 0;
-    ENTERDEG(line, v);
-    if (!usable(v)) return false;
-    value = v;
-    return true;
-}
-
 // While a menu is open, the astronomy library's notices (the ARCCOS pause
 // on a day without sunrise, or a conversion pushed past its limits) appear in
 // a window of their own, so they neither scroll nor overwrite the menu; the
@@ -54,8 +36,9 @@ public:
     explicit MenuNotices(CALCSTATE& s)
         : old_(astrolib::SETNOTICEHOOK([&s](const std::string& message) {
               CREATEWINDOW(s.win, NOTICEX, NOTICEY, NOTICEW, NOTICEH, "", s.BLR, s.DBL);
-              s.con.write(message.substr(0, NOTICEW - 2));
-              s.con.gotoXY(1, 1);
+              // Written cell by cell: a line that reaches the window's right
+              // edge would otherwise scroll itself out of the one-row window.
+              WRITESTR(s.con, 1, 1, message, s.con.textAttr());
               s.con.readLine(0);
               CLOSEWINDOW(s.win);
           })) {}
@@ -70,6 +53,20 @@ private:
 };
 
 }  // namespace
+
+bool USABLEENTRY(long double v) { return std::isfinite(v) && std::fabs(v) <= ENTRYLIMIT; }
+
+bool ENTERANGLE(const std::string& LINE, long double& VALUE) {
+    long double v = 0;
+    ENTERDEG(LINE, v);
+    if (!USABLEENTRY(v)) return false;
+    VALUE = v;
+    return true;
+}
+
+void MENUVALUE(CALCSTATE& s, int X, int Y, const std::string& TEXT) {
+    WRITESTR(s.con, X, Y, TEXT + std::string(console::COLUMNS, ' '), s.BCBL);
+}
 
 void VCURSOR(CALCSTATE& s) {
     WRITESTR(s.con, 1, s.PVC, s.STRN[static_cast<std::size_t>(s.PVC)], s.BCBL);
@@ -150,35 +147,35 @@ constexpr std::string_view CONFIGLABELS[] = {
     " Zone Time Corectioner   ", " Real Time Work          ",
 };
 
-void writeLng(CALCSTATE& s) { putValue(s, 33, 1, FMTSDEG(s.LNG, 2)); }
-void writeLat(CALCSTATE& s) { putValue(s, 33, 2, FMTSDEG(s.LAT, 2)); }
-void writeElev(CALCSTATE& s) { putValue(s, 37, 3, FMTREAL(s.ELEV, 10, 2) + "m"); }
+void writeLng(CALCSTATE& s) { MENUVALUE(s, 33, 1, FMTSDEG(s.LNG, 2)); }
+void writeLat(CALCSTATE& s) { MENUVALUE(s, 33, 2, FMTSDEG(s.LAT, 2)); }
+void writeElev(CALCSTATE& s) { MENUVALUE(s, 37, 3, FMTREAL(s.ELEV, 10, 2) + "m"); }
 void writeZtc(CALCSTATE& s) {
     DEGR(s.ZTC, s.SIGN, s.DEG, s.MIN, s.SEC);
     std::string text = s.ZTC < 0 ? "-" : " ";
     text += FMTINT(s.DEG, 2) + "h " + FMTINT(s.MIN, 2) + "m ";
-    putValue(s, 40, 4, text);
+    MENUVALUE(s, 40, 4, text);
 }
-void writeRt(CALCSTATE& s) { putValue(s, 45, 5, s.RTFLAG ? " ON" : "OFF"); }
+void writeRt(CALCSTATE& s) { MENUVALUE(s, 45, 5, s.RTFLAG ? " ON" : "OFF"); }
 
 void configItem(CALCSTATE& s, int item) {
     switch (item) {
         case 1:
-            if (!INPUTWINDOW(s, 2, 5, " Longitude : d m s ").empty() && enterAngle(s.S, s.LNG)) writeLng(s);
+            if (!INPUTWINDOW(s, 2, 5, " Longitude : d m s ").empty() && ENTERANGLE(s.S, s.LNG)) writeLng(s);
             break;
         case 2:
-            if (!INPUTWINDOW(s, 2, 6, " Latitude : d m s ").empty() && enterAngle(s.S, s.LAT)) writeLat(s);
+            if (!INPUTWINDOW(s, 2, 6, " Latitude : d m s ").empty() && ENTERANGLE(s.S, s.LAT)) writeLat(s);
             break;
         case 3: {
             long double v = 0;
-            if (!INPUTWINDOW(s, 2, 7, " Elevation : [m] ").empty() && STRTOREAL(s.S, v) && usable(v)) {
+            if (!INPUTWINDOW(s, 2, 7, " Elevation : [m] ").empty() && STRTOREAL(s.S, v) && USABLEENTRY(v)) {
                 s.ELEV = v;
                 writeElev(s);
             }
             break;
         }
         case 4:
-            if (!INPUTWINDOW(s, 2, 8, " ZTC : h m ").empty() && enterAngle(s.S, s.ZTC)) writeZtc(s);
+            if (!INPUTWINDOW(s, 2, 8, " ZTC : h m ").empty() && ENTERANGLE(s.S, s.ZTC)) writeZtc(s);
             break;
         case 5:
             s.RTFLAG = !s.RTFLAG;
@@ -268,7 +265,7 @@ void TIME(CALCSTATE& s) {
     console::Console& con = s.con;
     if (INPUTWINDOW(s, 21, 3, " Time : h m s ").empty()) return;
     long double h = 0;
-    if (!enterAngle(s.S, h)) return;
+    if (!ENTERANGLE(s.S, h)) return;
     // UT as typed, not limited to a day: 25 h is 1 h of the next day.
     int sign = 1;
     DEGR(h, sign, s.HOUR, s.MINUTES, s.SECONDS);

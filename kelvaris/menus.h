@@ -67,4 +67,17 @@ long double PHASE(long double JD, long double EPOCH, long double PERIOD);
 // minutes and seconds for display. A larger entry is ignored like an empty line.
 constexpr long double ENTRYLIMIT = 1.0e6L;
 
+// True when an entered angle, time, elevation or epoch is finite and within
+// ENTRYLIMIT.
+bool USABLEENTRY(long double v);
+
+// The value of a typed "d m s" line (ENTERDEG) into VALUE, unless it is past
+// ENTRYLIMIT: then VALUE stays and the result is false.
+bool ENTERANGLE(const std::string& LINE, long double& VALUE);
+
+// Writes a value into the open menu's window at position (X, Y) in BCBL and
+// blanks the rest of the row, so a shorter value leaves nothing of a longer
+// one behind (the cells right of every value are blank by layout).
+void MENUVALUE(CALCSTATE& s, int X, int Y, const std::string& TEXT);
+
 }  // namespace kelvaris

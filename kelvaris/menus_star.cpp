@@ -13,14 +13,6 @@ namespace kelvaris {
 
 namespace {
 
-// Same as in the other menus: a value at window position (x, y) in BCBL, the
-// rest of the row blanked so nothing of a longer earlier value remains.
-void putValue(CALCSTATE& s, int x, int y, const std::string& text) {
-    WRITESTR(s.con, x, y, text + std::string(console::COLUMNS, ' '), s.BCBL);
-}
-
-bool usable(long double v) { return std::isfinite(v) && std::fabs(v) <= ENTRYLIMIT; }
-
 // Brings a zone time that the sunrise and sunset routine leaves outside one
 // day back into it, as the main screen does with its zone time (hours).
 long double wrapDay(long double h) {
@@ -58,10 +50,8 @@ constexpr std::string_view COORDTITLES[] = {
 
 void coordItem(CALCSTATE& s, int item) {
     if (item < 1 || item > 8) return;
-    if (INPUTWINDOW(s, 23, 4 + item, COORDTITLES[item - 1]).empty()) return;
     long double v = 0;
-    ENTERDEG(s.S, v);
-    if (!usable(v)) return;
+    if (INPUTWINDOW(s, 23, 4 + item, COORDTITLES[item - 1]).empty() || !ENTERANGLE(s.S, v)) return;
     switch (item) {
         case 1: s.HANGLE = v; break;
         case 2: s.RA = v; break;
@@ -94,15 +84,15 @@ void coordItem(CALCSTATE& s, int item) {
 }  // namespace
 
 void WRCOORD(CALCSTATE& s) {
-    putValue(s, 33, 1, FMTHOURS(s.HANGLE, 3));
-    putValue(s, 33, 2, FMTHOURS(s.RA, 3));
-    putValue(s, 33, 3, FMTSDEG(s.DECL, 2));
+    MENUVALUE(s, 33, 1, FMTHOURS(s.HANGLE, 3));
+    MENUVALUE(s, 33, 2, FMTHOURS(s.RA, 3));
+    MENUVALUE(s, 33, 3, FMTSDEG(s.DECL, 2));
     // Here the ecliptic longitude carries a sign character; the main screen's does not.
-    putValue(s, 32, 4, FMTSDEG(s.ELONG, 3));
-    putValue(s, 33, 5, FMTSDEG(s.ELAT, 2));
-    putValue(s, 32, 6, FMTSDEG(s.AZIMUT, 3));
-    putValue(s, 33, 7, FMTSDEG(s.HI, 2));
-    putValue(s, 33, 8, FMTDEG(s.Z, 3));
+    MENUVALUE(s, 32, 4, FMTSDEG(s.ELONG, 3));
+    MENUVALUE(s, 33, 5, FMTSDEG(s.ELAT, 2));
+    MENUVALUE(s, 32, 6, FMTSDEG(s.AZIMUT, 3));
+    MENUVALUE(s, 33, 7, FMTSDEG(s.HI, 2));
+    MENUVALUE(s, 33, 8, FMTDEG(s.Z, 3));
 }
 
 void COORD(CALCSTATE& s) {
@@ -134,12 +124,12 @@ struct OLDPOS {
 };
 
 void writePrecession(CALCSTATE& s, const OLDPOS& o) {
-    putValue(s, 38, 2, FMTREAL(s.FROMYEAR, 10, 2));
-    putValue(s, 38, 3, FMTREAL(s.TOYEAR, 10, 2));
-    putValue(s, 33, 4, FMTHOURS(o.OLDRA, 3));
-    putValue(s, 33, 5, FMTSDEG(o.OLDDECL, 2));
-    putValue(s, 33, 6, FMTHOURS(s.RA, 3));
-    putValue(s, 33, 7, FMTSDEG(s.DECL, 2));
+    MENUVALUE(s, 38, 2, FMTREAL(s.FROMYEAR, 10, 2));
+    MENUVALUE(s, 38, 3, FMTREAL(s.TOYEAR, 10, 2));
+    MENUVALUE(s, 33, 4, FMTHOURS(o.OLDRA, 3));
+    MENUVALUE(s, 33, 5, FMTSDEG(o.OLDDECL, 2));
+    MENUVALUE(s, 33, 6, FMTHOURS(s.RA, 3));
+    MENUVALUE(s, 33, 7, FMTSDEG(s.DECL, 2));
 }
 
 // The position at FROMYEAR, precessed to TOYEAR, becomes the star's position;
@@ -150,17 +140,17 @@ void PREC(CALCSTATE& s, const OLDPOS& o) {
 }
 
 void EPHIM(CALCSTATE& s) {
-    putValue(s, 38, 10, FMTREAL(s.PERIOD, 10, 5));
-    putValue(s, 33, 11, FMTREAL(s.EPOCH, 15, 5));
-    putValue(s, 37, 12, FMTREAL(PHASE(s.JD, s.EPOCH, s.PERIOD), 11, 8));
+    MENUVALUE(s, 38, 10, FMTREAL(s.PERIOD, 10, 5));
+    MENUVALUE(s, 33, 11, FMTREAL(s.EPOCH, 15, 5));
+    MENUVALUE(s, 37, 12, FMTREAL(PHASE(s.JD, s.EPOCH, s.PERIOD), 11, 8));
 }
 
 void SUN(CALCSTATE& s) {
     long double rise = 0, set = 0;
     astrolib::SUNRISEANDSET(static_cast<std::uint16_t>(s.YEAR), static_cast<std::uint16_t>(s.MONTH),
                             static_cast<std::uint16_t>(s.DAY), rise, set, s.ZTC);
-    putValue(s, 34, 14, FMTHOURS(wrapDay(rise), 2));
-    putValue(s, 34, 15, FMTHOURS(wrapDay(set), 2));
+    MENUVALUE(s, 34, 14, FMTHOURS(wrapDay(rise), 2));
+    MENUVALUE(s, 34, 15, FMTHOURS(wrapDay(set), 2));
 }
 
 // One decimal number typed into an input window; false when the line is
@@ -184,24 +174,10 @@ void otherItem(CALCSTATE& s, OLDPOS& o, int item) {
             if (enterNumber(s, 7, " Epoch : yyyy.yy ", ENTRYLIMIT, s.TOYEAR)) PREC(s, o);
             break;
         case 4:
-            if (!INPUTWINDOW(s, 32, 8, " Old R.A. : h m s ").empty()) {
-                long double v = 0;
-                ENTERDEG(s.S, v);
-                if (usable(v)) {
-                    o.OLDRA = v;
-                    PREC(s, o);
-                }
-            }
+            if (!INPUTWINDOW(s, 32, 8, " Old R.A. : h m s ").empty() && ENTERANGLE(s.S, o.OLDRA)) PREC(s, o);
             break;
         case 5:
-            if (!INPUTWINDOW(s, 32, 9, " Old D. : d m s ").empty()) {
-                long double v = 0;
-                ENTERDEG(s.S, v);
-                if (usable(v)) {
-                    o.OLDDECL = v;
-                    PREC(s, o);
-                }
-            }
+            if (!INPUTWINDOW(s, 32, 9, " Old D. : d m s ").empty() && ENTERANGLE(s.S, o.OLDDECL)) PREC(s, o);
             break;
         case 10:
             if (enterNumber(s, 14, " Period : [days] ", ANY, s.PERIOD)) EPHIM(s);

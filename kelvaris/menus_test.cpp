@@ -5,15 +5,14 @@
 #include "console/test_console.h"
 #include "kelvaris/astrolib/astrolib.h"
 #include "kelvaris/kelvaris.h"
+#include "kelvaris/kelvaris_testlib.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace kelvaris {
@@ -32,33 +31,14 @@ constexpr char DEG = static_cast<char>(0xF8);  // code page 437 degree sign
 const console::DateTime SUMMERNIGHT{2023, 7, 15, 6, 22, 30, 0, 0};
 constexpr long double SUMMERJD = 2460141.3125L;
 
-class Scratch {
-public:
-    Scratch() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kelvaris_menus_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::filesystem::path& dir() const { return dir_; }
-
-private:
-    std::filesystem::path dir_;
-};
-
 // A started calculator (no settings file: the default site) on a test console.
 struct Calc {
     explicit Calc(console::DateTime clock = SUMMERNIGHT, bool realTime = true)
-        : con(clock), s(con, scratch.dir()) {
+        : con(clock), s(con, scratch.path) {
         INIT(s);
         s.RTFLAG = realTime;
     }
-    Scratch scratch;
+    testing::TempDir scratch;
     console::TestConsole con;
     CALCSTATE s;
 };
@@ -169,6 +149,20 @@ TEST(MenuFrame, CursorWrapsKeysBeepOrAreIgnoredAndEscRestoresTheScreen) {
     EXPECT_EQ(e.con.dump(), before);
     EXPECT_EQ(e.s.STRN[1], "Config");
     EXPECT_EQ(e.s.CH, 'n');
+}
+
+TEST(MenuFrame, LibraryNoticeAsWideAsItsWindowStaysInSight) {
+    // The notice window's inside is 44 cells (columns 18 to 61 of row 22); a
+    // longer message is cut there and must not scroll itself away.
+    Calc c(SUMMERNIGHT, false);
+    const std::string message = "pause in routine ARCSIN: invalid argument, and some more words";
+    const MENUDEF m{1, 3, 50, 8, "  Test  ", {" Item                    "}, 6, 1};
+    c.con.keys("\r");
+    EXPECT_THROW(MENUFRAME(c.s, m, nullptr, [&message](int) { astrolib::NOTICE(message); }),
+                 console::ScriptExhausted);
+    EXPECT_EQ(c.con.text(18, 22, 44), message.substr(0, 44));
+    EXPECT_EQ(c.con.cell(62, 22).ch, 0xBA);  // the frame right of it
+    EXPECT_EQ(c.s.win.WINDOWCOUNT, 2);
 }
 
 // ---- Config
@@ -702,14 +696,6 @@ TEST(OtherMenu, EnterOnRowsWithoutActionIsSilent) {
     EXPECT_EQ(d.con.attrAt(OTHERWIN.col(1), OTHERWIN.row(1)), d.s.BLW);
 }
 
-// Hours and minutes of an "hh" "h " "mm" "m " "ss.ss" "s" field.
-double hoursOf(const std::string& field) {
-    unsigned h = 0, m = 0;
-    double sec = 0;
-    if (std::sscanf(field.c_str(), "%uh %um %lfs", &h, &m, &sec) != 3) return -1;
-    return h + m / 60.0 + sec / 3600.0;
-}
-
 TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite) {
     // Zone times at 42.68 N, 23.35 E with ZTC 2 and the summer hour in
     // April to September. Reference: NOAA's general solar position equations
@@ -732,8 +718,8 @@ TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite) {
         Calc c(k.clock, false);
         c.s.ZTC = k.ztc;
         runUntilWaiting(c, OTHER);
-        const double rise = hoursOf(c.con.text(OTHERWIN.col(34), OTHERWIN.row(14), 14));
-        const double set = hoursOf(c.con.text(OTHERWIN.col(34), OTHERWIN.row(15), 14));
+        const double rise = testing::parseHours(c.con.text(OTHERWIN.col(34), OTHERWIN.row(14), 14));
+        const double set = testing::parseHours(c.con.text(OTHERWIN.col(34), OTHERWIN.row(15), 14));
         EXPECT_NEAR(rise, k.rise, 4 / 60.0) << c.con.dump();
         EXPECT_NEAR(set, k.set, 4 / 60.0) << c.con.dump();
     }
@@ -803,12 +789,12 @@ std::vector<std::string> lines(const std::filesystem::path& file) {
 }
 
 TEST(MenusInProgram, ConfigChangesAreSavedAtQuit) {
-    Scratch scratch;
+    testing::TempDir scratch;
     console::TestConsole con(SUMMERNIGHT);
     con.keys("\r").extended(DOWN).keys("\r45 30\r").extended(DOWN).extended(DOWN).keys("\r-1\r").key(ESC);
     con.extended(LEFT).keys("\ry");
-    EXPECT_EQ(KELVARIS(con, scratch.dir()), 0);
-    const auto v = lines(scratch.dir() / SETTINGSNAME);
+    EXPECT_EQ(KELVARIS(con, scratch.path), 0);
+    const auto v = lines(scratch.path / SETTINGSNAME);
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[0], " 4.55000000000000E+0001");
     EXPECT_EQ(v[1], "-2.33458333300000E+0001");
@@ -831,11 +817,11 @@ TEST(MenusInProgram, MenusOpenFromTheBarOverTheMainScreen) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.title);
-        Scratch scratch;
+        testing::TempDir scratch;
         console::TestConsole con(SUMMERNIGHT);
         for (int i = 0; i < k.rights; ++i) con.extended(RIGHT);
         con.keys("\r");
-        EXPECT_THROW(KELVARIS(con, scratch.dir()), console::ScriptExhausted);
+        EXPECT_THROW(KELVARIS(con, scratch.path), console::ScriptExhausted);
         EXPECT_EQ(con.text(k.col, k.row, static_cast<int>(k.title.size())), k.title);
         EXPECT_EQ(con.attrAt(k.col, k.row), 0x1C);
         // The banner and the menu bar stay in sight.
