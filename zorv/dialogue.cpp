@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -40,22 +41,46 @@ std::optional<std::string> StreamDialogue::readLine()
     return line;
 }
 
+int StreamDialogue::nextByte()
+{
+    if (options_.keysFromTerminal)
+        return console::readKeyNoEcho();
+    const int c = in_.get();
+    if (c == std::char_traits<char>::eof())
+        return END_OF_INPUT;
+    if (c == '\r' || c == '\n') {
+        if (c == '\r' && in_.peek() == '\n')
+            in_.get();
+        return ENTER;
+    }
+    return c;
+}
+
 int StreamDialogue::readKey(std::string_view accepted)
 {
     out_.flush();
+    // Arrows, Home, End and the function keys arrive as ESC '[' ... final
+    // byte or ESC 'O' letter; their letters ("\x1b[A" for Up, "\x1bOF" for
+    // End) are no answer, so a whole sequence is one ignored key.
+    constexpr int ESC = 27;
+    std::optional<int> pending;  // a byte read past a lone ESC, still to be taken as a key
     for (;;) {
-        int c;
-        if (options_.keysFromTerminal) {
-            c = console::readKeyNoEcho();
-        } else {
-            c = in_.get();
-            if (c == std::char_traits<char>::eof())
-                c = END_OF_INPUT;
-            else if (c == '\r' || c == '\n') {
-                if (c == '\r' && in_.peek() == '\n')
-                    in_.get();
-                c = ENTER;
+        const int c = pending ? *pending : nextByte();
+        pending.reset();
+        if (c == ESC) {
+            const int introducer = nextByte();
+            if (introducer == '[' || introducer == 'O') {
+                // Parameter bytes (0x20..0x3f) up to the final byte (0x40..0x7e);
+                // anything else ends the sequence and counts as a key of its own.
+                int b = nextByte();
+                while (introducer == '[' && b >= 0x20 && b <= 0x3f)
+                    b = nextByte();
+                if (!(b >= 0x40 && b <= 0x7e))
+                    pending = b;
+            } else {
+                pending = introducer;
             }
+            continue;
         }
         if (c == END_OF_INPUT)
             return END_OF_INPUT;

@@ -55,6 +55,9 @@ public:
     unsigned long pausedMs() const { return pausedMs_; }
 
 private:
+    // One byte of a key answer: Enter for a line end, END_OF_INPUT at the end.
+    int nextByte();
+
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;

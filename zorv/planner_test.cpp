@@ -215,6 +215,30 @@ TEST_F(Planner, KeyAnswers)
     EXPECT_NE(get("other.zrv").find("43\\44\\46"), std::string::npos);
 }
 
+TEST(KeyAnswer, SpecialKeysAreNoLetters)
+{
+    // Up, End and Ctrl-Left send sequences ending in a letter; that letter is
+    // no answer. A lone Esc is ignored and the key after it still counts.
+    struct Case {
+        const char* keys;
+        int expected;
+    };
+    const Case cases[] = {
+        {"\x1b[A\n", zorv::Dialogue::ENTER},   // Up, then Enter
+        {"\x1bOFo", 'O'},                      // End in application mode, then o
+        {"\x1b[1;5D\x1b[6~a", 'A'},            // Ctrl-Left, Page Down, then a
+        {"\x1b" "a", 'A'},                     // Esc, then a
+        {"\x1b\x1b[A\n", zorv::Dialogue::ENTER},
+        {"\x1b[", zorv::Dialogue::END_OF_INPUT},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.keys);
+        std::ostringstream out, err;
+        zorv::StreamDialogue dialogue(in, out, err, {false, false, false});
+        EXPECT_EQ(dialogue.readKey("OA"), c.expected) << testing::PrintToString(c.keys);
+    }
+}
+
 TEST_F(Planner, NoNightsAndTwoSeriesIntoOneReport)
 {
     put("T.CAT", TESTSTAR);

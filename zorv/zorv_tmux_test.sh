@@ -27,6 +27,10 @@ tc_wait_for "Do You want to change it ?   (Y/N) [N] :"
 tc_expect_no_screen "[Y] : y"
 tc_keys Enter
 tc_wait_for "(O/A) [O] :"
+# Up and End send sequences ending in "A" and "O": they are no answer.
+tc_keys Up End
+sleep 0.3
+tc_expect_no_screen "Enter Day, Month"
 tc_keys a
 tc_wait_for "Enter Day, Month & Year [DD MM YYYY] :"
 tc_type "14 11 2000"
