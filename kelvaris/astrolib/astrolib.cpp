@@ -315,10 +315,26 @@ void PR(long double FROMYEAR, long double TOYEAR, long double A0, long double D0
     const long double M = 3.07234L + 0.0000186L * (FROMYEAR - 1900);
     const long double N = 1.33646L - 0.00000578L * (FROMYEAR - 1900);
     const long double NP = 20.0468L - 0.0000846L * (FROMYEAR - 1900);
-    A1 = A0 + NY * (M + N * std::sin(alpha) * quotient(std::sin(delta), cosLatitude(D0))) / 3600;
+    // tan(D0): at a pole exactly it has no value, and neither has the right
+    // ascension there, so the term it scales is left out.
+    const long double cosDelta = cosLatitude(D0);
+    const long double tanDelta = cosDelta == 0 ? 0 : std::sin(delta) / cosDelta;
+    A1 = A0 + NY * (M + N * std::sin(alpha) * tanDelta) / 3600;
     D1 = D0 + NY * NP * std::cos(alpha) / 3600;
-    if (A1 < 0) A1 = A1 + 24;
-    if (A1 >= 24) A1 = A1 - 24;
+    // Close to a pole the first-order step can carry the star over it: past
+    // +-90 degrees it lies on the other side of the pole, 12 h away.
+    if (D1 > 90) {
+        D1 = 180 - D1;
+        A1 = A1 + 12;
+    } else if (D1 < -90) {
+        D1 = -180 - D1;
+        A1 = A1 + 12;
+    }
+    // Close to a pole the tangent makes the step in right ascension many
+    // turns long: whole turns are taken off (within one turn this is adding
+    // or subtracting 24 h once), so the result stays in 0 to 24 h.
+    A1 = A1 - 24 * std::floor(A1 / 24);
+    if (A1 >= 24) A1 = 0;  // a hair below 0 plus one turn rounds to 24
 }
 
 // ---- The Sun and the Earth's orbit

@@ -114,7 +114,9 @@ long double ECLIPTICOBL(long double JD);
 
 // First-order annual precession from epoch FROMYEAR to TOYEAR (years with
 // fraction). A0 right ascension, hours, and D0 declination, degrees, at
-// FROMYEAR. Out A1 hours, 0 to 24, and D1 degrees at TOYEAR.
+// FROMYEAR. Out A1 hours, 0 to 24, and D1 degrees, -90 to 90, at TOYEAR (a
+// step that carries the star over a pole puts it on the other side, 12 h
+// away).
 void PR(long double FROMYEAR, long double TOYEAR, long double A0, long double D0, long double& A1,
         long double& D1);
 

@@ -224,6 +224,13 @@ TEST_F(Coord, Precession) {
         {1950, 2000, 0, 0, 0.0426843L, 0.2783690L, 1e-7L},
         {2000, 1950, 0.01L, 0, 23.9673L, -0.2783L, 1e-4L},  // carried below 0 h: back into 0-24
         {1950, 1950, 5.5L, -30, 5.5L, -30, 0},
+        // Over a pole: 90 + 0.5566 degrees is 89.4434 on the other side, 12 h away.
+        {2000, 2100, 0, 90, 12.0853944L, 89.4433794L, 1e-7L},
+        {2000, 2100, 12, -89.9L, 0.0853944L, -89.5433794L, 1e-7L},
+        // At the pole exactly the tangent term is left out: only the 3.07 s a year.
+        {2000, 1900, 6, -90, 5.9146056L, -90, 1e-7L},
+        // tan(89.99 deg) = 5729.6: a step of 212.7 h, nine whole turns taken off.
+        {2000, 2100, 6, 89.99L, 218.6976160L - 9 * 24, 89.99L, 1e-6L},
     };
     for (const Case& c : cases) {
         long double a1 = -1, d1 = -1;

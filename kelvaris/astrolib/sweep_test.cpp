@@ -203,11 +203,13 @@ TEST_F(Sweep, PrecessionOverACenturyStaysInRange) {
         const long double epoch = t.year + DAYOFYEAR(t.year, t.month, t.day) / 365.25L;
         for (long double span : {-100.0L, -1.5L, 50.0L, 100.0L}) {
             for (long double ra = 0.01L; ra < 24; ra += 2.37L) {
-                for (long double decl = -85; decl <= 85; decl += 17) {
+                for (long double decl :
+                     {-90.0L, -89.99L, -85.0L, -51.0L, -17.0L, 0.0L, 17.0L, 51.0L, 85.0L, 89.99L, 90.0L}) {
                     long double a1 = -1, d1 = 0;
                     PR(epoch, epoch + span, ra, decl, a1, d1);
                     ASSERT_GE(a1, 0) << label(t);
                     ASSERT_LT(a1, 24);
+                    ASSERT_LE(std::fabs(d1), 90);
                     ASSERT_LT(std::fabs(d1 - decl), 0.6L);  // 20" a year at most
                 }
             }
