@@ -192,6 +192,21 @@ void Console::flushKeys()
         readKey();
 }
 
+void Console::eraseBack()
+{
+    if (curX_ > 1) {
+        write("\b \b");
+        return;
+    }
+    // The character went into the last column of the row above, and the
+    // cursor wrapped; in a one-row window that row has scrolled away.
+    if (curY_ > 1) {
+        --curY_;
+        curX_ = win_.x2 - win_.x1 + 1;
+        at(win_.x1 + curX_ - 1, win_.y1 + curY_ - 1) = Cell{BLANK, attr_};
+    }
+}
+
 std::string Console::readLine(std::size_t maxLength)
 {
     std::string line;
@@ -206,7 +221,7 @@ std::string Console::readLine(std::size_t maxLength)
         if (k == key::BACKSPACE) {
             if (!line.empty()) {
                 line.pop_back();
-                write("\b \b");
+                eraseBack();
             }
             continue;
         }

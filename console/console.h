@@ -150,7 +150,7 @@ public:
     void flushKeys();
     // Reads a line with echo at the cursor: printable keys are echoed and kept
     // up to maxLength characters (more are ignored with a bell), Backspace
-    // removes the last one, Enter ends the line (the cursor goes to the start
+    // removes the last one (also when its echo wrapped the row), Enter ends the line (the cursor goes to the start
     // of the next line, as after a line read); extended keys are ignored.
     std::string readLine(std::size_t maxLength = 255);
 
@@ -180,6 +180,8 @@ protected:
 private:
     Cell& at(int col, int row) { return cells_[(row - 1) * COLUMNS + (col - 1)]; }
     void lineFeed();
+    // Takes back the character echoed before the cursor, also across a wrap.
+    void eraseBack();
     void scrollUp(int fromRow);
 
     std::array<Cell, COLUMNS * ROWS> cells_{};

@@ -242,6 +242,20 @@ TEST(ConsoleKeys, ReadLineLimitAndEmptyBackspace)
     EXPECT_EQ(bells, 2) << "one bell per key beyond the limit";
 }
 
+TEST(ConsoleKeys, BackspaceTakesBackAnEchoThatWrapped)
+{
+    TestConsole c;
+    c.window(1, 1, 5, 3);
+    c.write("ab:");
+    // "d" fills the last column and wraps the cursor to row 2.
+    c.keys("cd").key(key::BACKSPACE).keys("X\r");
+    EXPECT_EQ(c.readLine(), "cX");
+    EXPECT_EQ(c.text(1, 1, 5), "ab:cX");
+    EXPECT_EQ(c.text(1, 2, 5), "     ");
+    EXPECT_EQ(c.whereX(), 1);
+    EXPECT_EQ(c.whereY(), 3);
+}
+
 TEST(ConsoleKeys, LineEndScrollsAOneLineWindow)
 {
     TestConsole c;
