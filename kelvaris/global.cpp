@@ -144,6 +144,8 @@ void ENTERDEG(std::string_view S, long double& DEG) {
 
 namespace {
 
+constexpr long double MINUTESPERDAY = 24.0L * 60.0L;
+
 // Minutes since midnight of the clock's time of day.
 long double clockMinutes(console::Console& con) {
     const console::DateTime t = con.now();
@@ -155,12 +157,15 @@ long double clockMinutes(console::Console& con) {
 void STOPFORMINUTE(console::Console& con, long double DT) {
     const long double BT = clockMinutes(con);
     for (;;) {
-        const long double T = clockMinutes(con);
+        long double passed = clockMinutes(con) - BT;
+        // Across midnight the minutes start again from 0: count on into the
+        // next day, or a pause of seconds would last until the same time tomorrow.
+        if (passed < 0) passed += MINUTESPERDAY;
         int key = -1;
         // keyPressed waits a few tens of milliseconds on the terminal, so
         // this loop sleeps between clock readings.
         if (con.keyPressed()) key = con.readKey();
-        if (T - BT > DT || key == console::key::ENTER || key == console::key::ESC) break;
+        if (passed > DT || key == console::key::ENTER || key == console::key::ESC) break;
     }
     BEEP1(con);
 }

@@ -48,8 +48,8 @@ bool STRTOINT(std::string_view S, int& X);
 
 // Waits DT minutes of clock time, or until Enter or Esc is pressed (other
 // keys are consumed and ignored), then BEEP1. Waits on the console's short
-// key timeout instead of spinning. Time is counted from midnight, so a pause
-// across midnight ends only by a key or on the next day.
+// key timeout instead of spinning. A pause across midnight lasts as long as
+// any other.
 void STOPFORMINUTE(console::Console& con, long double DT);
 
 }  // namespace kelvaris

@@ -174,6 +174,17 @@ TEST(Global, StopForMinuteEndsOnTimeOrOnEnterOrEsc) {
         EXPECT_TRUE(lastTone(con));
     }
     {
+        // Across midnight: 23:59:57 plus 6 s is 00:00:03 of the next day; the
+        // pause lasts as long as any other instead of until 23:59:57 tomorrow
+        // (whether the round at exactly 6 s ends it is a rounding hair).
+        TestConsole con(console::DateTime{2023, 12, 31, 0, 23, 59, 57, 0});
+        for (int i = 0; i < 10; ++i) con.advance(1000);
+        STOPFORMINUTE(con, 0.1L);
+        EXPECT_GE(con.elapsedMs(), 7000 + 50);
+        EXPECT_LE(con.elapsedMs(), 8000 + 50);
+        EXPECT_TRUE(lastTone(con));
+    }
+    {
         // Other keys are consumed and do not end it.
         TestConsole con;
         con.keys("x ");
