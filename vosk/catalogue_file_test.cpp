@@ -1,33 +1,21 @@
 #include "vosk/catalogue_file.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include "vosk/test_support.h"
 
 namespace vosk {
 namespace {
 
 namespace fs = std::filesystem;
 
-class CatalogueFile : public ::testing::Test {
+class CatalogueFile : public testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("vosk_catfile_" + std::to_string(::getpid()) + "_"
-                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     OPENCATALOGUEFILE write(const std::string& text)
     {
-        std::ofstream(dir / "t.cat", std::ios::binary) << text;
+        writeFile("t.cat", text);
         OPENCATALOGUEFILE cat;
         EXPECT_TRUE(openCatalogue(cat, dir, "t"));
         return cat;
     }
-    fs::path dir;
 };
 
 TEST(CatFileName, ShortForm)

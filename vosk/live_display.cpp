@@ -23,15 +23,6 @@ constexpr PictureRow SPEAKER[] = {
     {13, 5, "\\ .|. /"}, {14, 7, "\\|/"}, {16, 7, "/|\\"}, {17, 5, "/ '|` \\"},
 };
 
-std::string zoneText(int zone)
-{
-    if (zone > 0)
-        return "+" + std::to_string(zone);
-    if (zone < 0)
-        return std::to_string(zone);
-    return "";
-}
-
 class LiveDisplay {
 public:
     LiveDisplay(VOSK& v, const TARGETSTAR& star)
@@ -65,8 +56,8 @@ private:
     void refresh();
     void beep();
     void drawPicture(bool shown);
-    void toComputerTime();
-    void toManualTime();
+    // To manual time (true) or back to computer time (false).
+    void switchTime(bool manual);
     void stopTone()
     {
         con_.noSound();
@@ -281,20 +272,10 @@ void LiveDisplay::beep()
     }
 }
 
-void LiveDisplay::toComputerTime()
+void LiveDisplay::switchTime(bool manual)
 {
     GETCLOCK(con_, v_.time);
-    v_.time.manual = false;
-    stopTone();
-    v_.time.pendingKey = 0;
-    GETCLOCK(con_, v_.time);
-    drawModeParts();
-}
-
-void LiveDisplay::toManualTime()
-{
-    GETCLOCK(con_, v_.time);
-    v_.time.manual = true;
+    v_.time.manual = manual;
     stopTone();
     v_.time.pendingKey = 0;
     GETCLOCK(con_, v_.time);
@@ -338,7 +319,7 @@ void LiveDisplay::run()
             if (manual)
                 v_.time.pendingKey = key;
             else
-                toManualTime();
+                switchTime(true);
             break;
         case keycode::LEFT:
         case keycode::RIGHT:
@@ -347,17 +328,17 @@ void LiveDisplay::run()
             break;
         case 'M':
             if (manual)
-                toComputerTime();
+                switchTime(false);
             else
-                toManualTime();
+                switchTime(true);
             break;
         case keycode::ENTER:
             if (manual)
-                toComputerTime();
+                switchTime(false);
             break;
         case keycode::ESC:
             if (manual) {
-                toComputerTime();
+                switchTime(false);
                 break;
             }
             stopTone();

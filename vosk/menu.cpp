@@ -11,15 +11,6 @@ namespace {
 // Room for the catalogue name on the F entry's line.
 constexpr std::size_t MENU_NAME_ROOM = 36;
 
-std::string zoneText(int zone)
-{
-    if (zone > 0)
-        return "+" + std::to_string(zone);
-    if (zone < 0)
-        return std::to_string(zone);
-    return "";
-}
-
 void drawMenu(VOSK& v)
 {
     console::Console& con = v.con;

@@ -108,6 +108,15 @@ void writeAt(console::Console& con, int col, int row, std::string_view text, std
     con.textAttr(saved);
 }
 
+std::string zoneText(int zoneHours)
+{
+    if (zoneHours > 0)
+        return "+" + std::to_string(zoneHours);
+    if (zoneHours < 0)
+        return std::to_string(zoneHours);
+    return "";
+}
+
 std::string format(const char* fmt, ...)
 {
     char buf[256];

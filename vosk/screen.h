@@ -60,6 +60,10 @@ void putChars(console::Console& con, int col, int row, std::string_view text);
 // and leaves the current window set to the whole screen.
 void writeAt(console::Console& con, int col, int row, std::string_view text, std::uint8_t attr);
 
+// The zone after " UT" on the clocks: "+1" for a positive zone, "-5" for a
+// negative one, nothing for 0.
+std::string zoneText(int zoneHours);
+
 // Formats like printf; the screens' fixed-point fields.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

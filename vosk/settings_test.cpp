@@ -1,29 +1,13 @@
 #include "vosk/settings.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
+#include "vosk/test_support.h"
 
 namespace vosk {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("vosk_settings_" + std::to_string(::getpid()) + "_"
-                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    void write(const std::string& text)
-    {
-        std::ofstream(dir / "vosk.cfg", std::ios::binary) << text;
-    }
-    fs::path dir;
+    void write(const std::string& text) { writeFile("vosk.cfg", text); }
 };
 
 TEST_F(SettingsFile, MissingFileGivesTheBuiltInDefaults)

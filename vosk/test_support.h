@@ -32,7 +32,9 @@ inline std::string dl(int n) { return std::string(n, '\xCD'); }
 // The settings example used by most screens: zone 1, corrections on both sides.
 inline constexpr const char* SAMPLE_CFG = "Skalnate Pleso Observatory\r\n1.3378 49.5691 1 0.0222 0.00028 -0.01 0.5\r\n";
 
-class ProgramTest : public ::testing::Test {
+// A temporary folder of the test's own, removed afterwards (ctest runs the
+// tests in parallel processes, so the name carries the process id).
+class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,6 +51,12 @@ protected:
         fs::create_directories((dir / name).parent_path());
         std::ofstream(dir / name, std::ios::binary) << text;
     }
+
+    fs::path dir;
+};
+
+class ProgramTest : public TempDirTest {
+protected:
     void writeSettings(const std::string& text = SAMPLE_CFG) { writeFile("vosk.cfg", text); }
 
     // Runs the program until it ends or its script is used up.
@@ -86,7 +94,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    fs::path dir;
     bool exhausted = false;
     int status = -1;
     std::string error;
