@@ -261,6 +261,18 @@ CatalogueReader::Status CatalogueReader::fail(long line, int field, const std::s
     return status_;
 }
 
+// Whether every line still to come is blank; they are then dropped.
+bool CatalogueReader::onlyBlankLinesLeft()
+{
+    std::size_t ahead = 0;
+    while (fillPending(ahead + 1) && isBlankLine(pending_[ahead].first))
+        ++ahead;
+    if (ahead < pending_.size())
+        return false;
+    pending_.clear();
+    return true;
+}
+
 // The data has ended: cleanly, or because the file could not be read further.
 CatalogueReader::Status CatalogueReader::endOfData()
 {
@@ -279,20 +291,15 @@ CatalogueReader::Status CatalogueReader::next(CatalogueEntry& entry, int require
     long nameNumber = 0;
     if (!nextLine(nameLine, nameNumber))
         return endOfData();
-    if (isBlankLine(nameLine)) {
-        // Blank lines after the last record are no record at all; look past them.
-        std::size_t ahead = 0;
-        while (fillPending(ahead + 1) && isBlankLine(pending_[ahead].first))
-            ++ahead;
-        if (ahead == pending_.size()) {
-            pending_.clear();
-            return endOfData();
-        }
-    }
+    // Blank lines after the last record are no record at all.
+    if (isBlankLine(nameLine) && onlyBlankLinesLeft())
+        return endOfData();
 
+    // A name with nothing but blank lines after it is an incomplete last
+    // record, not a record with bad numbers.
     std::string numberLine;
     long numberLineNumber = 0;
-    if (!nextLine(numberLine, numberLineNumber)) {
+    if (!nextLine(numberLine, numberLineNumber) || (isBlankLine(numberLine) && onlyBlankLinesLeft())) {
         if (readErrno_ == 0)
             warning_ = name_ + ", line " + std::to_string(nameNumber) + ": the record \"" + nameLine +
                        "\" has no line of numbers at the end of the file and is ignored";

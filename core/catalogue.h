@@ -86,6 +86,7 @@ private:
     bool readLine(std::string& line);
     bool fillPending(std::size_t count);
     bool nextLine(std::string& line, long& number);
+    bool onlyBlankLinesLeft();
     Status fail(long line, int field, const std::string& what);
     Status endOfData();
 

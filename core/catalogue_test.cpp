@@ -155,6 +155,7 @@ TEST_F(CatalogueFile, WhereTheDataEnds)
         {"empty file", "", 0, false},
         {"incomplete record at the end", rec + "\r\nLONELY NAME\r\n", 1, true},
         {"incomplete record without line end", rec + "\r\nLONELY", 1, true},
+        {"incomplete record before blank lines", rec + "\r\nLONELY\r\n\r\n  \r\n", 1, true},
     };
     for (const Case& c : cases) {
         const fs::path p = write("end.cat", c.bytes);
@@ -255,7 +256,9 @@ TEST_F(CatalogueFile, CorruptedCataloguesNeverCrashTheReader)
     const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(original.empty());
     std::mt19937 random(20261222);  // fixed seed: a failure can be repeated
-    const std::string alphabet = "0123456789 .-+eE\t\r\n\x1a\x00xZ";
+    // Sized from the array: a NUL byte is one of the corruptions.
+    const char BYTES[] = "0123456789 .-+eE\t\r\n\x1a\0xZ";
+    const std::string alphabet(BYTES, sizeof BYTES - 1);
     int errors = 0;
     for (int round = 0; round < 2000; ++round) {
         std::string bytes = original;
