@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -207,14 +208,17 @@ TEST(ConfigMenu, InputWindowsOpenWhereTheirItemSays) {
         SCOPED_TRACE(k.title);
         Calc c;
         for (int i = 0; i < k.downs; ++i) c.con.extended(DOWN);
-        c.con.keys("\r");
+        c.con.keys("\r12");
         runUntilWaiting(c, CONFIG);
-        // 25 x 3 at column 2: title centred in the top edge, prompt of five blanks.
+        // 25 x 3 at column 2: title centred in the top edge, prompt of five
+        // blanks, the typed text echoed behind it in light grey on black.
         EXPECT_EQ(c.con.cell(2, k.row).ch, 0xC9);
         EXPECT_EQ(c.con.cell(26, k.row + 2).ch, 0xBC);
         const int len = static_cast<int>(k.title.size());
         EXPECT_EQ(c.con.text(2 + (25 - len) / 2, k.row, len), k.title);
-        EXPECT_EQ(c.con.whereX(), 6);
+        EXPECT_EQ(c.con.text(3, k.row + 1, 8), "     12 ");
+        EXPECT_EQ(c.con.attrAt(8, k.row + 1), 0x07);
+        EXPECT_EQ(c.con.whereX(), 8);
         // The menu below it has turned single-line.
         EXPECT_EQ(c.con.cell(1, 3).ch, 0xDA);
     }
@@ -252,10 +256,12 @@ TEST(DateMenu, ValidAndInvalidDates) {
     struct Case {
         std::string line;
         bool valid;
+        unsigned day = 0, month = 0, year = 0;  // stored when valid
     };
     const std::vector<Case> cases = {
-        {"31 2 2001", true},   // the month's length is not checked
-        {"1 1 1", true},
+        {"31 2 2001", true, 31, 2, 2001},  // the month's length is not checked
+        {"1 1 1", true, 1, 1, 1},
+        {"+5 12 1999 and more", true, 5, 12, 1999},  // text past the third token is ignored
         {"0 1 2001", false},   // day 0
         {"32 1 2001", false},
         {"1 13 2001", false},  // month 13
@@ -265,6 +271,7 @@ TEST(DateMenu, ValidAndInvalidDates) {
         {"1 2", false},        // the missing year counts as 0
         {"x 1 2001", false},   // a token that is not a number counts as 0
         {"1.5 1 2001", false},
+        {"1  1 2001", false},  // two blanks: an empty month token, and 1 is the year
         {"1 1 99999", false},  // beyond a 16-bit number
     };
     for (const Case& k : cases) {
@@ -276,7 +283,12 @@ TEST(DateMenu, ValidAndInvalidDates) {
         if (!k.valid) c.con.keys("\r");
         run(c, DATE);
         if (k.valid) {
-            EXPECT_NE(c.con.dump(), before);
+            EXPECT_EQ(c.s.DAY, k.day);
+            EXPECT_EQ(c.s.MONTH, k.month);
+            EXPECT_EQ(c.s.YEAR, k.year);
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "%3u.%2u.%4u", k.day, k.month, k.year);
+            EXPECT_EQ(c.con.text(27, 4, 11), shown);
         } else {
             EXPECT_EQ(c.con.dump(), before);
             EXPECT_EQ(c.s.YEAR, 2023u);
@@ -718,8 +730,16 @@ TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite) {
         Calc c(k.clock, false);
         c.s.ZTC = k.ztc;
         runUntilWaiting(c, OTHER);
-        const double rise = testing::parseHours(c.con.text(OTHERWIN.col(34), OTHERWIN.row(14), 14));
-        const double set = testing::parseHours(c.con.text(OTHERWIN.col(34), OTHERWIN.row(15), 14));
+        const std::string riseText = c.con.text(OTHERWIN.col(34), OTHERWIN.row(14), 14);
+        const std::string setText = c.con.text(OTHERWIN.col(34), OTHERWIN.row(15), 14);
+        // Hours of width 2 from column 34: "hh" "h " "mm" "m " "ss.ss" "s".
+        for (const std::string& t : {riseText, setText}) {
+            EXPECT_EQ(t.substr(2, 2), "h ") << t;
+            EXPECT_EQ(t.substr(6, 2), "m ") << t;
+            EXPECT_EQ(t.substr(13, 1), "s") << t;
+        }
+        const double rise = testing::parseHours(riseText);
+        const double set = testing::parseHours(setText);
         EXPECT_NEAR(rise, k.rise, 4 / 60.0) << c.con.dump();
         EXPECT_NEAR(set, k.set, 4 / 60.0) << c.con.dump();
     }
@@ -805,15 +825,15 @@ TEST(MenusInProgram, ConfigChangesAreSavedAtQuit) {
 TEST(MenusInProgram, MenusOpenFromTheBarOverTheMainScreen) {
     struct Case {
         int rights;
-        int col, row;  // a cell of the menu's title
+        int x, y, w, h;  // the window, frame included
         std::string title;
     };
     const std::vector<Case> cases = {
-        {0, 17, 3, "  Configuration  "},
-        {1, 9 + (25 - 19) / 2, 3, " Date : dd mm yyyy "},
-        {2, 21 + (25 - 14) / 2, 3, " Time : h m s "},
-        {3, 21 + (50 - 15) / 2, 3, "  Coordinates  "},
-        {4, 30 + (50 - 9) / 2, 3, "  Other  "},
+        {0, 1, 3, 50, 8, "  Configuration  "},
+        {1, 9, 3, 25, 3, " Date : dd mm yyyy "},
+        {2, 21, 3, 25, 3, " Time : h m s "},
+        {3, 21, 3, 50, 11, "  Coordinates  "},
+        {4, 30, 3, 50, 18, "  Other  "},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.title);
@@ -822,8 +842,13 @@ TEST(MenusInProgram, MenusOpenFromTheBarOverTheMainScreen) {
         for (int i = 0; i < k.rights; ++i) con.extended(RIGHT);
         con.keys("\r");
         EXPECT_THROW(KELVARIS(con, scratch.path), console::ScriptExhausted);
-        EXPECT_EQ(con.text(k.col, k.row, static_cast<int>(k.title.size())), k.title);
-        EXPECT_EQ(con.attrAt(k.col, k.row), 0x1C);
+        const int len = static_cast<int>(k.title.size());
+        const int titleCol = k.x + (k.w - len) / 2;
+        EXPECT_EQ(con.text(titleCol, k.y, len), k.title);
+        EXPECT_EQ(con.attrAt(titleCol, k.y), 0x1C);
+        EXPECT_EQ(con.cell(k.x, k.y).ch, 0xC9);
+        EXPECT_EQ(con.cell(k.x + k.w - 1, k.y + k.h - 1).ch, 0xBC);
+        EXPECT_EQ(con.attrAt(k.x + k.w - 1, k.y + k.h - 1), 0x01);
         // The banner and the menu bar stay in sight.
         EXPECT_EQ(con.text(19, 1, 22), "K  E  L  V  A  R  I  S");
     }
