@@ -45,8 +45,13 @@ tc_wait_for "Last key: 119 'w'" 3
 # ---- too small, then large enough again ----
 tc_resize 70 20
 tc_wait_for "Please enlarge the terminal to 80 x 25 (it is 70 x 20 now)." 5
+# Keys typed while the screen cannot be seen are dropped.
+tc_keys Up
+sleep 0.3
 tc_resize 80 25
 tc_wait_for "Console demo" 5
+sleep 0.3
+tc_expect_screen "Last key: 119 'w'"
 tc_expect_at 25 80 "╝"
 tc_expect_at 6 4 "Glyphs:  45°"
 

@@ -195,6 +195,7 @@ struct TerminalConsole::Impl {
 
     KeyDecoder decoder;
     std::deque<int> keys;
+    bool scanCodeDue = false;  // readKey() gave a 0 prefix; its scan code comes next
     // The glyph of every byte, as the locale's wide characters; a glyph the
     // locale would not draw one cell wide shows as '?'.
     std::array<wchar_t, 256> glyphs{};
@@ -202,6 +203,12 @@ struct TerminalConsole::Impl {
     // The curses attributes and colour pair of a PC attribute byte.
     void style(std::uint8_t attr, attr_t& attrs, short& pair) const;
     void drawCell(int col, int row, Cell c);
+    // Keys typed while the screen cannot be shown were typed blind: dropped.
+    void dropBlindKeys()
+    {
+        if (tooSmall && !scanCodeDue)
+            keys.clear();
+    }
     void checkSize();
     bool waitForInput(int timeoutMs);
     void readInput();
@@ -477,9 +484,12 @@ void TerminalConsole::refresh()
 bool TerminalConsole::keyPressed()
 {
     Impl& m = *impl_;
+    if (m.scanCodeDue || (!m.keys.empty() && !m.tooSmall && !resizePending))
+        return !m.keys.empty();
+    refresh();
+    m.dropBlindKeys();
     if (!m.keys.empty())
         return true;
-    refresh();
     const auto deadline = Clock::now() + std::chrono::milliseconds(KEY_WAIT_MS);
     for (;;) {
         const auto left =
@@ -488,6 +498,7 @@ bool TerminalConsole::keyPressed()
             return false;
         if (m.waitForInput(static_cast<int>(left))) {
             m.readInput();
+            m.dropBlindKeys();
             if (!m.keys.empty())
                 return true;
         } else if (resizePending) {
@@ -507,13 +518,18 @@ bool TerminalConsole::keyWaiting()
 int TerminalConsole::readKey()
 {
     Impl& m = *impl_;
-    while (m.keys.empty()) {
+    // The scan code of an extended key follows its 0 prefix whatever happens.
+    while (m.keys.empty() || (!m.scanCodeDue && (m.tooSmall || resizePending))) {
         refresh();
+        m.dropBlindKeys();
+        if (!m.keys.empty())
+            break;
         if (m.waitForInput(-1))
             m.readInput();
     }
     const int k = m.keys.front();
     m.keys.pop_front();
+    m.scanCodeDue = k == key::EXTENDED && !m.scanCodeDue;
     return k;
 }
 

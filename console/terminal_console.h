@@ -12,6 +12,10 @@
 // prints a last message to stderr should do it after the console is gone, or
 // the message lands on the screen that is about to be put away.
 //
+// A terminal smaller than 80 x 25 shows a one-line request to enlarge it in
+// place of the screen; keys typed while it shows are dropped, since they were
+// typed blind. A larger terminal shows the screen at its top left.
+//
 // Only one may be open at a time. It needs a terminal on standard input and
 // standard output and throws std::runtime_error otherwise.
 #pragma once
