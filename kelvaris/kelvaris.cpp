@@ -134,13 +134,19 @@ int farewell(CALCSTATE& s) {
     std::string error;
     bool ok = true;
     if (!s.SETTINGSERROR.empty()) {
-        // Keep the file that could not be read for the user to look at.
+        // Keep the file that could not be read for the user to look at; when
+        // it cannot be moved aside, it is not written over either.
         std::error_code ec;
         std::filesystem::path bad = file;
         bad += ".bad";
         std::filesystem::rename(file, bad, ec);
+        std::error_code gone;
+        if (ec && std::filesystem::exists(std::filesystem::symlink_status(file, gone))) {
+            error = std::string(SETTINGSNAME) + " not kept aside as " + bad.filename().string() + ": " + ec.message();
+            ok = false;
+        }
     }
-    ok = WRITESETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, error);
+    if (ok) ok = WRITESETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, error);
     if (!ok) {
         con.textAttr(7);
         std::string text = "Settings not saved: " + error;
@@ -217,10 +223,10 @@ bool WRITESETTINGS(const std::filesystem::path& file, long double LAT, long doub
             return false;
         }
         for (long double x : {LAT, LNG, ELEV, ZTC}) out << FMTPCK(x) << '\n';
-        out.flush();
+        // A full disk may show only when the buffer goes out at the close.
+        out.close();
         if (!out) {
             error = temp.filename().string() + " could not be written";
-            out.close();
             std::error_code ec;
             std::filesystem::remove(temp, ec);
             return false;

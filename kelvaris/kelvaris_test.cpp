@@ -266,6 +266,36 @@ TEST(Settings, ANameThatIsNoFileIsKeptAsideToo) {
     EXPECT_EQ(readFile(dir / SETTINGSNAME), DEFAULTFILE);
 }
 
+TEST(Settings, AnUnreadableFileThatCannotBeKeptAsideIsNotWrittenOver) {
+    TempDir dir;
+    const std::string unreadable = "latitude 42\n";
+    writeFile(dir / SETTINGSNAME, unreadable);
+    // The name for the kept file is taken by a folder with something in it.
+    std::filesystem::create_directory(dir / "KELVARIS.PCK.bad");
+    writeFile(dir / "KELVARIS.PCK.bad" / "inside", "x");
+    TestConsole con(START);
+    quit(con);
+    EXPECT_EQ(runCalculator(con, dir.path), 1);
+    const std::string message = "Settings not saved: KELVARIS.PCK not kept aside as KELVARIS.PCK.bad";
+    EXPECT_EQ(con.text(1, 4, static_cast<int>(message.size())), message);
+    EXPECT_EQ(readFile(dir / SETTINGSNAME), unreadable);
+}
+
+TEST(Settings, AFullDiskLeavesTheOldFileAsItWas) {
+    TempDir dir;
+    const std::string site =
+        " 5.00000000000000E+0001\n 0.00000000000000E+0000\n 1.00000000000000E+0002\n 0.00000000000000E+0000\n";
+    writeFile(dir / SETTINGSNAME, site);
+    std::filesystem::create_symlink("/dev/full", dir / "KELVARIS.PCK.new");
+    TestConsole con(START);
+    quit(con);
+    EXPECT_EQ(runCalculator(con, dir.path), 1);
+    const std::string message = "Settings not saved: KELVARIS.PCK.new could not be written";
+    EXPECT_EQ(con.text(1, 4, static_cast<int>(message.size())), message);
+    EXPECT_EQ(readFile(dir / SETTINGSNAME), site);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "KELVARIS.PCK.new")));
+}
+
 TEST(Settings, TheFirstKeyClearsTheMessage) {
     TempDir dir;
     writeFile(dir / SETTINGSNAME, "x\n");
