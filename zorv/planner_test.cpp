@@ -27,27 +27,12 @@ struct Session {
     unsigned long pausedMs = 0;
 };
 
-class Planner : public ::testing::Test {
+class Planner : public zorv::test::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("zorv_planner_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void put(const std::string& name, const std::string& bytes)
-    {
-        fs::create_directories((dir_ / name).parent_path());
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
     std::string get(const std::string& name)
     {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        EXPECT_TRUE(in.good()) << name << " was not written";
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(fs::exists(dir_ / name)) << name << " was not written";
+        return read(dir_ / name);
     }
 
     Session run(const std::string& answers, std::optional<std::string> catalogue,
@@ -63,8 +48,6 @@ protected:
         s.pausedMs = dialogue.pausedMs();
         return s;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(Planner, WorkedExampleTranscriptAndReport)

@@ -21,24 +21,8 @@ struct Result {
     std::string out, err;
 };
 
-class Program : public ::testing::Test {
+class Program : public zorv::test::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("zorv_program_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string read(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    void put(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
-
     // Runs build `site` (a..e) in the test folder with the answers on standard input.
     Result run(char site, const std::string& answers, const std::string& arguments)
     {
@@ -53,8 +37,6 @@ protected:
         r.err = read(dir_ / "err.txt");
         return r;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(Program, WorkedExampleByteForByte)

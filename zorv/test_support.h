@@ -3,7 +3,12 @@
 
 #include "zorv/sites/site_a.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace zorv::test {
 
@@ -22,5 +27,35 @@ inline const std::string TESTSTAR_SECTION =
     "TESTSTAR ZDist ->  ..c68c63n58a53 47 42 37 31 26 21 16 12 10 11 14 19 24 29 34 40 45 50 55 60 65 70a75n79c83c"
     ".....  <- ZDist\r\n" +
     RULER124 + "\r\n";
+
+// A folder of its own per test (named after the test and the process), so
+// tests running in parallel processes never meet; removed afterwards.
+class TempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("zorv_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Writes a file below the folder, making its folders.
+    void put(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::create_directories((dir_ / name).parent_path());
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    // The whole of a file; empty when it cannot be read.
+    static std::string read(const std::filesystem::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path dir_;
+};
 
 }  // namespace zorv::test
