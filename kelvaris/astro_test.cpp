@@ -4,6 +4,7 @@
 
 #include "kelvaris/kelvaris_testlib.h"
 
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -87,12 +88,55 @@ void expectValueAttr(const TestConsole& con, int col, int row, int len, std::uin
     for (int c = col; c < col + len; ++c) ASSERT_EQ(con.attrAt(c, row), attr) << "value at row " << row << " col " << c;
 }
 
+// Every value field of the main screen at its row and column, in BCGR, with
+// its display form: '#' is a digit, a blank or "-", '?' the sign character
+// (blank or "-"), anything else must be there as it is. The cells on either
+// side keep their own attribute, so a field one column off or one too wide shows.
+void expectFieldLayout(const TestConsole& con, std::uint8_t valueAttr) {
+    const std::string deg3 = "###\xF8 ##' ##.##\"";
+    const std::string deg2 = "##\xF8 ##' ##.##\"";
+    const std::string hours3 = "###h ##m ##.##s";
+    const std::string hours2 = "##h ##m ##.##s";
+    struct Field {
+        int row, col;
+        std::string form;
+    };
+    const Field fields[] = {
+        {4, 27, "###.##.####"},        {5, 27, "##h ##m ##s"},         {6, 27, "##h ##m ##s"},
+        {9, 62, "######.##### km/s"},  {9, 22, "##########.#####"},    {10, 22, "##########.#####"},
+        {11, 24, "###.##########"},    {12, 24, "###.##########"},     {13, 24, "##############"},
+        {16, 24, hours2},              {17, 24, hours2},               {20, 22, "##.########### AU"},
+        {21, 25, "###.##########"},    {22, 24, deg3},                 {23, 24, deg3},
+        {4, 64, deg3},                 {5, 64, deg3},                  {6, 64, deg3},
+        {7, 64, deg3},                 {12, 64, deg3},                 {13, 63, "?" + deg3},
+        {14, 63, "?" + deg3},          {17, 64, "?" + deg2},           {18, 64, deg3},
+        {21, 64, "?" + deg2},          {22, 64, hours3},               {23, 64, hours3},
+    };
+    for (const Field& f : fields) {
+        const int len = static_cast<int>(f.form.size());
+        const std::string text = con.text(f.col, f.row, len);
+        for (int i = 0; i < len; ++i) {
+            const char want = f.form[static_cast<std::size_t>(i)];
+            const char got = text[static_cast<std::size_t>(i)];
+            const bool ok = want == '#'   ? (std::isdigit(static_cast<unsigned char>(got)) || got == ' ' || got == '-')
+                            : want == '?' ? (got == ' ' || got == '-')
+                                          : got == want;
+            EXPECT_TRUE(ok) << "row " << f.row << " col " << f.col << ": '" << text << "' against '" << f.form << "'";
+            if (!ok) break;
+        }
+        expectValueAttr(con, f.col, f.row, len, valueAttr);
+        EXPECT_NE(con.attrAt(f.col - 1, f.row), valueAttr) << "row " << f.row << " col " << f.col;
+        EXPECT_NE(con.attrAt(f.col + len, f.row), valueAttr) << "row " << f.row << " col " << f.col;
+    }
+}
+
 TEST(MainScreen, DefaultSiteAtJ2000Noon) {
     TempDir dir;
     TestConsole con(J2000_NOON_ZONE);
     ASSERT_EQ(runCalculator(con, dir.path), -1);
     SCOPED_TRACE(con.dump());
     expectFixedScreen(con, COLOUR);
+    expectFieldLayout(con, COLOUR.BCGR);
     EXPECT_FALSE(con.cursorVisible());
 
     // Fields whose text follows from published values:
@@ -176,6 +220,7 @@ TEST(MainScreen, SiteAndZoneComeFromTheSettingsFile) {
     ASSERT_EQ(runCalculator(con, dir.path), -1);
     SCOPED_TRACE(con.dump());
     expectFixedScreen(con, COLOUR);
+    expectFieldLayout(con, COLOUR.BCGR);
     EXPECT_EQ(con.text(27, 4, 11), "  1. 1.2000");
     EXPECT_EQ(con.text(27, 5, 11), " 0h  0m  0s");
     EXPECT_EQ(con.text(27, 6, 11), " 0h  0m  0s");
