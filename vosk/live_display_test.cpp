@@ -228,18 +228,20 @@ TEST_F(LiveDisplay, MonochromeColourSet)
     EXPECT_TRUE(attrsAt(manual, 1, 13, 5, 15));  // key-help keys
 }
 
-TEST_F(LiveDisplay, StarsAtThePolesShowFiniteValues)
+TEST_F(LiveDisplay, StarsAtThePolesAndAbsurdNumbersShowFiniteValues)
 {
     writeFile("poles.cat", "North\r\n0 0 0 90 0 0 2000.0 0.2 0 1.5 2450000.0 0\r\n"
-                           "South\r\n6 0 0 -90 0 0 1950.0\r\n");
-    for (const char* pos : {"1", "2"}) {
+                           "South\r\n6 0 0 -90 0 0 1950.0\r\n"
+                           // absurd but well-formed numbers: seconds, equinox and period
+                           "Absurd\r\n0 0 1e300 10 0 0 1e300 0.2 0 1e-310 2450000 0\r\n");
+    for (const char* pos : {"1", "2", "3"}) {
         for (const char* side : {"E", "W"}) {
             TestConsole con(fixedClock());
             con.keys("\rF").keys(pos).keys("\rY").keys(side).advance(1000);
             run(con, "poles");
             ASSERT_TRUE(exhausted);
             const std::string screen = con.dump();
-            for (const char* bad : {"nan", "NAN", "inf", "INF"})
+            for (const char* bad : {"nan", "NAN", "inf", "INF", "-2562047788015"})
                 EXPECT_EQ(screen.find(bad), std::string::npos) << pos << side << "\n" << screen;
             const std::string zd = con.text(46, 17, 10);
             EXPECT_EQ(zd.substr(7, 1), ":") << zd;

@@ -64,6 +64,10 @@ void PRECESSIAU(double& raHours, double& decDegrees, double fromYear, double toY
     const double zArcsec = base + (1.09468 + 0.000066 * T) * t * t + 0.018203 * t * t * t;
     const double thetaArcsec = (2004.3109 - 0.85330 * T - 0.000217 * T * T) * t
                                - (0.42665 + 0.000217 * T) * t * t - 0.041833 * t * t * t;
+    // Epochs some 1e100 years apart overflow the series; the coordinates are
+    // then left as given rather than turned into NaN on every field.
+    if (!std::isfinite(zetaArcsec) || !std::isfinite(zArcsec) || !std::isfinite(thetaArcsec))
+        return;
     const double zeta = zetaArcsec / 3600 * DEG_TO_RAD;
     const double theta = thetaArcsec / 3600 * DEG_TO_RAD;
     const double zDeg = zArcsec / 3600;
@@ -148,6 +152,8 @@ double STARPHASE(const UTINSTANT& ut, double raHours, double decDegrees, double 
     const double T0 = epochHjd + d;
     const double J = core::JULIANDATE(ut.day, ut.month, ut.year) + ut.hours / 24;
     const double x = (J - T0) / periodDays;
+    if (!std::isfinite(x))  // a period of a few 1e-300 days: no phase to show
+        return 0;
     double phase = x - core::INTPART(x);
     if (phase < 0)
         phase += 1;

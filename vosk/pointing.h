@@ -24,7 +24,8 @@ struct UTINSTANT {
 UTINSTANT utOfClock(const TIMESTATE& local, int zoneHours);
 
 // IAU 1976 precession of raHours (hours) and decDegrees (degrees) from the
-// decimal year fromYear to the decimal year toYear, in place.
+// decimal year fromYear to the decimal year toYear, in place. Epochs so far
+// apart that the angles overflow leave the coordinates as they are.
 void PRECESSIAU(double& raHours, double& decDegrees, double fromYear, double toYear);
 
 // Arc sine in radians; arguments beyond +-1 are clamped to the bound.
@@ -50,7 +51,7 @@ double sunLongitudeAt(const UTINSTANT& ut);
 
 // Phase [0, 1) at the UT instant of a star at raHours, decDegrees with a
 // primary minimum at the heliocentric Julian Date epochHjd and periodDays.
-// A period of 0 gives phase 0.
+// A period of 0, or one so small that the phase overflows, gives phase 0.
 double STARPHASE(const UTINSTANT& ut, double raHours, double decDegrees, double epochHjd, double periodDays);
 
 // The star's place for the observer at one instant.

@@ -30,6 +30,13 @@ TEST(Precession, SameEpochChangesNothingAndPolesStayFinite)
         EXPECT_NEAR(ra, c.ra, 1e-9) << c.ra << " " << c.dec;
         EXPECT_NEAR(dec, c.dec, 1e-9) << c.ra << " " << c.dec;
     }
+    // epochs so far apart that the series overflow leave the star where it was, never NaN
+    for (double far : {1e120, 1e300, -1e300}) {
+        double ra = 1, dec = 40;
+        PRECESSIAU(ra, dec, far, 2026.9);
+        EXPECT_EQ(ra, 1) << far;
+        EXPECT_EQ(dec, 40) << far;
+    }
     for (double pole : {90.0, -90.0}) {
         double ra = 3, dec = pole;
         PRECESSIAU(ra, dec, 1950.0, 2026.9);
@@ -212,6 +219,8 @@ TEST(Phase, FractionOfThePeriodFromTheGeocentricMinimum)
     const double before = STARPHASE(ut, 5, 20, 2451546.0 - d, 4.0);
     EXPECT_NEAR(before, 0.75, 1e-9);
     EXPECT_EQ(STARPHASE(ut, 5, 20, 2451544.0, 0), 0);
+    // a period so short that the number of cycles overflows shows phase 0, not NaN
+    EXPECT_EQ(STARPHASE(ut, 5, 20, 2451544.0, 1e-310), 0);
 }
 
 TEST(MinimumState, WindowsWithoutTotality)

@@ -14,6 +14,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // there keeps a long run of digits from overflowing.
 constexpr long long FIELD_CAP = 1000000000000LL;
 
+// Beyond this many hours or degrees (or for no number at all) the text forms
+// show stars: thousandths of a second of such a value do not fit in 64 bits.
+constexpr double SHOWN_LIMIT = 1e9;
+
+bool shownAsNumber(double value) { return std::isfinite(value) && std::fabs(value) < SHOWN_LIMIT; }
+
 }  // namespace
 
 bool PARSESEXA(std::string_view text, SEXAREC& rec)
@@ -62,6 +68,8 @@ double SEXATODEC(const SEXAREC& rec)
 std::string HOURSTEXT(double value)
 {
     const char sign = value < 0 ? '-' : ' ';
+    if (!shownAsNumber(value))
+        return sign + std::string("**:**:**.***");
     const long long total = std::llround(std::fabs(value) * 3600000.0);  // thousandths of a second
     const long long thousandths = total % 1000;
     const long long seconds = total / 1000 % 60;
@@ -75,6 +83,8 @@ std::string HOURSTEXT(double value)
 std::string DEGTEXT(double degrees)
 {
     const char sign = degrees < 0 ? '-' : ' ';
+    if (!shownAsNumber(degrees))
+        return std::string(" ") + sign + "**:**:**.***";
     // Truncated to whole thousandths of a second at once: truncating the
     // minutes, then the seconds, then the fraction one after the other turns
     // 5d 03' 09.5" into 09.499" by the rounding of the binary value. The

@@ -28,11 +28,13 @@ double SEXATODEC(const SEXAREC& rec);
 
 // A sign character ("-" or blank) and hh:mm:ss.sss of the absolute value,
 // rounded to the thousandth of a second with the carry taken into the
-// seconds, minutes and units: 13 characters for values below 100.
+// seconds, minutes and units: 13 characters for values below 100. A value
+// that is no number or beyond a billion shows stars for its digits.
 std::string HOURSTEXT(double value);
 
 // Degrees as 14 characters, " -05:03:09.500", "  45:12:33.123", " 123:45:56.789":
-// sign and units, then truncated minutes, seconds and thousandths.
+// sign and units, then truncated minutes, seconds and thousandths; stars
+// for the digits of a value that is no number or beyond a billion.
 std::string DEGTEXT(double degrees);
 
 // The first 10 characters of DEGTEXT with the sign moved before a blank, as

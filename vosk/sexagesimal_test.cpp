@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vosk {
 namespace {
 
@@ -60,6 +62,8 @@ TEST(HoursText, RoundsToTheThousandthWithCarry)
         {12.5, " 12:30:00.000"}, {-0.5, "-00:30:00.000"}, {3.999999999, " 04:00:00.000"},
         {0, " 00:00:00.000"}, {23.9999999999, " 24:00:00.000"}, {1 + 1 / 60.0 + 1.0006 / 3600, " 01:01:01.001"}, {1 + 1 / 60.0 + 1.0004 / 3600, " 01:01:01.000"},
         {-89, "-89:00:00.000"},
+        // a catalogue's seconds field of 1e300 must not print the overflow of 64-bit thousandths
+        {1e300, " **:**:**.***"}, {-HUGE_VAL, "-**:**:**.***"}, {NAN, " **:**:**.***"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HOURSTEXT(c.v), c.text) << c.v;
@@ -74,6 +78,7 @@ TEST(DegText, FourteenCharactersAndTheMovedSign)
         {-123.5, "-123:30:00.000"},
         {0, "  00:00:00.000"},
         {9.99999999, "  09:59:59.999"},  // truncated, never rounded up
+        {NAN, "  **:**:**.***"}, {-1e300, " -**:**:**.***"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DEGTEXT(c.v), c.text) << c.v;
