@@ -646,6 +646,25 @@ TEST(OtherMenu, ClosingShowsTheNewPositionOnTheMainScreen) {
     }
 }
 
+TEST(OtherMenu, ReopeningCarriesTheStarBackToTheFromYear) {
+    // After 1950 -> 2000 the star is at 0h 2m 33.66s, 0 deg 16' 42.13" for
+    // 2000; opening again shows it carried back to 1950 (first-order rates
+    // there and back: within a tenth of a second of 0h, 0 deg, on either side
+    // of 0h), not forward.
+    Calc c(SUMMERNIGHT, false);
+    c.con.extended(DOWN).keys("\r1950\r").extended(DOWN).keys("\r2000\r").key(ESC);
+    run(c, OTHER);
+    runUntilWaiting(c, OTHER);
+    const At w = OTHERWIN;
+    EXPECT_EQ(c.con.text(w.col(38), w.row(2), 10), "   1950.00");
+    EXPECT_EQ(c.con.text(w.col(38), w.row(3), 10), "   2000.00");
+    const double oldRa = testing::parseHours(c.con.text(w.col(33), w.row(4), 15));
+    EXPECT_NEAR(std::fmod(oldRa + 12, 24) - 12, 0.0, 0.1 / 3600) << oldRa;
+    EXPECT_NEAR(testing::parseDeg(c.con.text(w.col(33), w.row(5), 15)), 0.0, 1.0 / 3600);
+    EXPECT_EQ(c.con.text(w.col(33), w.row(6), 15), "  0h  2m 33.66s");
+    EXPECT_EQ(c.con.text(w.col(33), w.row(7), 15), std::string("  0") + DEG + " 16' 42.13\"");
+}
+
 TEST(OtherMenu, PhaseFromTheEphemeris) {
     struct Case {
         std::string period, epoch, phase;
