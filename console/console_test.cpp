@@ -278,6 +278,15 @@ TEST(ConsoleKeys, FlushDiscardsOnlyKeysTypedAhead)
     later.keys("b");
     later.flushKeys();
     EXPECT_EQ(later.readKey(), 'b');
+
+    // A screen that takes only the 0 of an extended key leaves the scan code
+    // to the next flush (81, Page Down, is also the code of 'Q').
+    TestConsole prefix;
+    prefix.extended(key::PAGE_DOWN).keys("v");
+    prefix.flushKeys();
+    EXPECT_EQ(prefix.readKey(), key::EXTENDED) << "a flush before the prefix keeps the whole key";
+    prefix.flushKeys();
+    EXPECT_EQ(prefix.readKey(), 'v');
 }
 
 }  // namespace

@@ -61,8 +61,10 @@ TestConsole& TestConsole::key(int code)
 
 TestConsole& TestConsole::extended(int scanCode)
 {
+    // The scan code arrives with its prefix: once the prefix is read, it is
+    // a key already waiting, which flushKeys() discards.
     script_.push_back(Step{true, key::EXTENDED});
-    script_.push_back(Step{true, scanCode});
+    script_.push_back(Step{true, scanCode, true});
     return *this;
 }
 

@@ -37,6 +37,8 @@ public:
     TestConsole& keys(std::string_view chars);
     TestConsole& key(int code);
     // An extended key: 0 then the scan code (key::UP, key::PAGE_DOWN, ...).
+    // Once the 0 is read the scan code counts as typed ahead, as on the
+    // terminal, so flushKeys() discards a scan code left unread.
     TestConsole& extended(int scanCode);
     // The clock moves ms milliseconds when the program next polls or reads
     // a key and this step is reached.
