@@ -1,45 +1,78 @@
 #!/bin/bash
-# Processor time of the live display left running, and the time from a key
-# press to the changed screen, on a real terminal (tmux, 80 x 25).
+# Processor time of the live display left running, measured by
+# console/measure_idle.sh, and the time from a key press to the changed
+# screen, on a real terminal (tmux, 80 x 25).
 # Usage: measure_live.sh /path/to/vosk /path/to/examples /path/to/console [seconds]
+#
+# measure_idle.sh starts the program it is given, waits for the text
+# "Console demo", measures, types q and expects the shell back. The program
+# handed to it here is a small starter that runs vosk on a catalogue of one
+# star named "Console demo" and, in the background, answers vosk's questions
+# through tmux until the live display runs: the name shows on the
+# confirmation just before it, and measure_idle.sh waits a second before it
+# measures. The live display ignores the q; the starter's helper leaves it
+# with Esc once the measurement is over and quits from the menu.
 set -u
 VOSK=$(realpath "$1")
 EXAMPLES=$(realpath "$2")
-source "$3/tmux_check.sh"
+CONSOLE=$(realpath "$3")
 SECONDS_LIVE=${4:-10}
 
-tc_start vosk_measure
-cp "$EXAMPLES/binaries.cat" "$EXAMPLES/vosk.cfg" "$TC_DIR/"
+# make_starter FOLDER HOLD: FOLDER/vosk_live runs vosk there at its live
+# display; with HOLD (seconds) it leaves the display after that long and quits.
+make_starter() {
+    local folder=$1 hold=$2
+    cp "$EXAMPLES/vosk.cfg" "$folder/"
+    { echo "Console demo"; sed -n 2p "$EXAMPLES/binaries.cat"; } >"$folder/live.cat"
+    cat >"$folder/drive" <<EOF
+#!/bin/bash
+# Answers vosk's questions through tmux (\$TMUX_PANE is the pane vosk runs in).
+send() { tmux send-keys -t "\$TMUX_PANE" "\$@"; }
+wait_for() {
+    local i
+    for i in \$(seq 400); do
+        tmux capture-pane -p -t "\$TMUX_PANE" | grep -qF -- "\$1" && return 0
+        sleep 0.025
+    done
+    exit 1
+}
+wait_for "Enter Time Zone"; send Enter
+wait_for "OPTIONS :"; send f
+wait_for "Enter Star Position"; send Enter
+wait_for "is THAT what You WANTED"; send y
+wait_for "Telescope on East"; send Enter
+wait_for "COMPUTER═TIME"
+[ -n "$hold" ] || exit 0
+sleep $hold
+send Escape
+wait_for "OPTIONS :"
+kill -0 "\$1" 2>/dev/null && send q
+EOF
+    cat >"$folder/vosk_live" <<EOF
+#!/bin/bash
+cd "$folder" || exit 1
+bash "$folder/drive" \$\$ </dev/null >/dev/null 2>&1 &
+exec "$VOSK" live
+EOF
+    chmod +x "$folder/vosk_live"
+}
+
+# Processor time and terminal output of the live display.
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vosk-live.XXXXXX") || exit 1
+trap 'rm -rf "$WORK"' EXIT
+make_starter "$WORK" $((SECONDS_LIVE + 2))
+bash "$CONSOLE/measure_idle.sh" "$WORK/vosk_live" "$SECONDS_LIVE" || exit 1
+rm -rf "$WORK"
+
+# Key to screen: M switches the time box title; poll the pane until it shows.
+source "$CONSOLE/tmux_check.sh"
+tc_start vosk_latency
+make_starter "$TC_DIR" ""
 tc_marker
-tc_run "$VOSK binaries"
-tc_wait_for "Enter Time Zone"
-tc_keys Enter
-tc_wait_for "OPTIONS :"
-tc_keys f
-tc_wait_for "Enter Star Position"
-tc_keys Enter
-tc_wait_for "is THAT what You WANTED"
-tc_keys y
-tc_wait_for "Telescope on East"
-tc_keys Enter
+tc_run "$TC_DIR/vosk_live"
 tc_wait_for "COMPUTER═TIME"
 sleep 1
 
-pid=$(tc_program_pid)
-[ -n "$pid" ] || tc_fail "no vosk process"
-hz=$(getconf CLK_TCK)
-before=$(tc_cpu_ticks "$pid")
-tc_output_start "$TC_DIR/output.bin"
-sleep "$SECONDS_LIVE"
-after=$(tc_cpu_ticks "$pid")
-tc_output_stop
-bytes=$(stat -c %s "$TC_DIR/output.bin" 2>/dev/null || echo 0)
-ticks=$((after - before))
-echo "live display for $SECONDS_LIVE s: processor time $ticks ticks of 1/$hz s" \
-     "($(awk -v t="$ticks" -v hz="$hz" -v s="$SECONDS_LIVE" 'BEGIN { printf "%.2f", 100 * t / hz / s }')% of one core)," \
-     "$bytes bytes written to the terminal"
-
-# Key to screen: M switches the time box title; poll the pane until it shows.
 latency() {
     local want=$1 key=$2 t0 t1
     t0=$(date +%s%N)
