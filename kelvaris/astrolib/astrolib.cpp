@@ -43,6 +43,19 @@ long double cosineQuotient(long double num, long double den) {
     return num < 0 ? -1 : 1;
 }
 
+// A sine or cosine built from products of sines and cosines of valid angles
+// can come out a few units in the last place beyond +-1 (a star at the
+// zenith, an azimuth of exactly 180 degrees). Such a value is the limit
+// itself: brought back to +-1 here, it reaches ARCSIN and ARCCOS without
+// their invalid-argument pause, which would stop the observer for nothing.
+// Anything further out (a genuinely impossible geometry) still pauses.
+constexpr long double ROUNDING_SLACK = 1e-12L;
+long double withinRounding(long double x) {
+    if (x > 1 && x < 1 + ROUNDING_SLACK) return 1;
+    if (x < -1 && x > -1 - ROUNDING_SLACK) return -1;
+    return x;
+}
+
 // Cosine of a latitude-like angle in degrees, exactly 0 at +-90: pi rounded
 // to 64 bits would leave a tiny negative cosine there and flip the sign of
 // the tangents and quotients built on it.
@@ -217,7 +230,7 @@ void EQTOHOR(long double HOURANGLE, long double DECL, long double LATITUDE, long
     const long double t = HOURANGLE * 15 * RAD;
     const long double cosPhi = cosLatitude(LATITUDE);
     const long double cosDelta = cosLatitude(DECL);
-    H = ARCSIN(std::sin(delta) * std::sin(phi) + std::cos(t) * cosDelta * cosPhi);
+    H = ARCSIN(withinRounding(std::sin(delta) * std::sin(phi) + std::cos(t) * cosDelta * cosPhi));
     // The meridian test and the east/west side read the hour angle in 0 to 24 h:
     // a sidereal time before 1970 is negative, and HOURANGLE adds one turn at
     // most, so the hour angle handed in can be below 0 (-6 h is 18 h, east).
@@ -225,8 +238,8 @@ void EQTOHOR(long double HOURANGLE, long double DECL, long double LATITUDE, long
     if (t24 == 0 || t24 == 12) {
         AZIM = 0;
     } else {
-        AZIM = 180 - DEG * ARCCOS(cosineQuotient(std::sin(delta) - std::sin(H) * std::sin(phi),
-                                                 cosPhi * cosArcsine(H)));
+        AZIM = 180 - DEG * ARCCOS(withinRounding(cosineQuotient(
+                                 std::sin(delta) - std::sin(H) * std::sin(phi), cosPhi * cosArcsine(H))));
     }
     if (t24 > 12) AZIM = -AZIM;
     H = H * DEG;
@@ -240,13 +253,13 @@ void HORTOEQ(long double AZIM, long double H, long double LATITUDE, long double&
     const long double h = H * RAD;
     const long double cosPhi = cosLatitude(LATITUDE);
     const long double delta =
-        ARCSIN(std::sin(h) * std::sin(phi) - std::cos(A) * cosLatitude(H) * cosPhi);
+        ARCSIN(withinRounding(std::sin(h) * std::sin(phi) - std::cos(A) * cosLatitude(H) * cosPhi));
     if (AZIM == 0) {
         HOURANGLE = 0;
     } else {
         HOURANGLE = (12 / PI) *
-                    ARCCOS(cosineQuotient(std::sin(h) - std::sin(phi) * std::sin(delta),
-                                          cosPhi * cosArcsine(delta)));
+                    ARCCOS(withinRounding(cosineQuotient(std::sin(h) - std::sin(phi) * std::sin(delta),
+                                                         cosPhi * cosArcsine(delta))));
     }
     if (AZIM < 0) HOURANGLE = 24 - HOURANGLE;
     DECL = delta * DEG;

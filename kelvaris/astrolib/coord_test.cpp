@@ -130,6 +130,22 @@ TEST_F(Coord, HorizontalAtTheZenithAndThePoleStaysFinite) {
     }
 }
 
+TEST_F(Coord, ValidPositionsOnTheLimitsNeverPause) {
+    // Due north (azimuth 180) and the zenith sit exactly on the arc functions'
+    // limits; rounding alone must not bring up the invalid-argument pause.
+    for (int lat = -89; lat <= 89; ++lat) {
+        for (int alt = -89; alt <= 89; alt += 2) {
+            long double ha = 0, decl = 0;
+            HORTOEQ(180, alt, lat, ha, decl);
+            HORTOEQ(-180, alt, lat, ha, decl);
+        }
+        long double azim = 0, z = 0, h = 0;
+        EQTOHOR(1e-13L, lat, lat, azim, z, h);  // a star at the zenith, just off the meridian
+        EXPECT_NEAR(h, 90, 1e-6L) << "latitude " << lat;
+    }
+    EXPECT_TRUE(notices.empty()) << notices.size() << " pauses, first: " << notices.front();
+}
+
 TEST_F(Coord, EquatorialToEcliptic) {
     const long double eps = 23.4392911L;
     struct Case {
