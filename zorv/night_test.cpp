@@ -41,6 +41,12 @@ TEST(NextDay, MonthAndYearEnds)
     EXPECT_THROW(zorv::NEXTDAY({31, 12, 32767}, true), zorv::RangeError);
     EXPECT_THROW(zorv::NEXTDAY({32767, 5, 2000}, true), zorv::RangeError);
     EXPECT_NO_THROW(zorv::NEXTDAY({32767, 5, 2000}, false));
+    try {
+        zorv::NEXTDAY({1e300, 5, 2000}, true);
+        FAIL() << "no range error for day 1e300";
+    } catch (const zorv::RangeError& e) {
+        EXPECT_STREQ(e.what(), "range error: day 1e+300 is outside -32768..32767");
+    }
 }
 
 TEST(EclipseWindows, DurationsLimitedByTheGapBetweenMinima)

@@ -22,8 +22,10 @@ constexpr double INT16_MAX_VALUE = 32767;
 inline void CHECKRANGE(bool enabled, double value, double low, double high, const std::string& what)
 {
     if (enabled && !(value >= low && value <= high)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.0f", value);
+        // Whole values below 1e15 in full, larger ones with an exponent (a
+        // fixed form of 1e300 would be cut to a misleading prefix).
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", value);
         throw RangeError(what + " " + text + " is outside " + std::to_string(static_cast<long>(low)) + ".." +
                          std::to_string(static_cast<long>(high)));
     }
