@@ -332,19 +332,22 @@ TEST_F(LiveDisplay, ManualTimeAcrossMidnight)
 
 TEST_F(LiveDisplay, DayKeysCarryOverMonthEnds)
 {
-    struct Case { int d, m, y; int scan; const char* date; const char* weekday; } cases[] = {
-        {1, 3, 2004, key::PAGE_DOWN, "29-FEB-2004", "  Sunday   "},
-        {28, 2, 2001, key::PAGE_UP, " 1-MAR-2001", " Thursday  "},
-        {31, 12, 2001, key::PAGE_UP, " 1-JAN-2002", "  Tuesday  "},
-        {1, 1, 2002, key::PAGE_DOWN, "31-DEC-2001", "  Monday   "},
+    // local Julian Dates at noon counted from JD 2451545.0 on 1 January 2000
+    struct Case { int d, m, y; int scan; const char* date; const char* weekday; const char* jd; } cases[] = {
+        {1, 3, 2004, key::PAGE_DOWN, "29-FEB-2004", "   Sunday  ", "2453065.000000"},
+        {28, 2, 2001, key::PAGE_UP, " 1-MAR-2001", "  Thursday ", "2451970.000000"},
+        {31, 12, 2001, key::PAGE_UP, " 1-JAN-2002", "  Tuesday  ", "2452276.000000"},
+        {1, 1, 2002, key::PAGE_DOWN, "31-DEC-2001", "   Monday  ", "2452275.000000"},
     };
     for (const auto& c : cases) {
         TestConsole con(fixedClock(c.y, c.m, c.d, 12, 0, 0));
         typeStar(con);
         con.keys("E").keys("M").extended(c.scan).advance(1000);
         run(con);
+        EXPECT_TRUE(textAt(con, 66, 2, c.weekday)) << c.date;
         EXPECT_TRUE(textAt(con, 66, 3, c.date)) << c.date;
         EXPECT_TRUE(textAt(con, 65, 5, "12:00:00 UT+1")) << c.date;
+        EXPECT_TRUE(textAt(con, 65, 7, c.jd)) << c.date;
     }
 }
 
