@@ -209,11 +209,13 @@ STARNIGHT SEARCHSTAR(const core::STARREC& star, const NIGHTGRID& night, double z
     std::array<char, NIGHT_STEPS> mark{};
 
     STARNIGHT result;
-    // The cosine of the zenith distance is at most that on the meridian,
-    // cos(latitude - declination). A star that stays well below the horizon
-    // there never rises at this site: every flag stays false.
+    // The cosine of the zenith distance is at most sin(lat) sin(dec) +
+    // cos(lat) |cos(dec)|: on the meridian, or below the pole for a
+    // declination that precession carried past 90 degrees. A star that stays
+    // well below the horizon even there never rises at this site: every flag
+    // stays false.
     constexpr double NEVER_UP_COSINE = -1e-6;
-    if (sinLat * sinDec + cosLat * cosDec < NEVER_UP_COSINE)
+    if (sinLat * sinDec + cosLat * std::abs(cosDec) < NEVER_UP_COSINE)
         return result;
     for (int i = 0; i < NIGHT_STEPS; ++i) {
         const NIGHTGRID::STEP& s = night.steps[i];

@@ -292,6 +292,24 @@ zorv::STARNIGHT plainSearch(const core::STARREC& star, const DATE& evening, doub
     return r;
 }
 
+TEST(SearchStar, DeclinationPastThePoleStillRises)
+{
+    // Precession can carry a star near the pole past 90 degrees. On the
+    // equator such a star at 90.05 stands 0.05 degrees above the northern
+    // horizon at every hour, and the step-by-step computation lists it.
+    zorv::SITECONFIG equator = zorv::SITE_A;
+    equator.latitude_rad = 0;
+    core::STARREC star = meridianStar(0, 0.2, 2.0);
+    star.dec_deg = 90.05;
+    const DATE evening{14, 11, 2000};
+    const zorv::STARNIGHT plain = plainSearch(star, evening, 90, equator);
+    ASSERT_TRUE(plain.listed(zorv::LISTING::ALL));
+    const zorv::STARNIGHT fast =
+        zorv::SEARCHSTAR(star, zorv::MAKENIGHT(evening, equator), 90, equator, zorv::LISTING::ALL);
+    EXPECT_TRUE(fast.listed(zorv::LISTING::ALL));
+    EXPECT_EQ(fast.zenithChart, plain.zenithChart);
+}
+
 TEST(SearchStar, SameChartsAsTheStepByStepComputation)
 {
     namespace fs = std::filesystem;
