@@ -841,6 +841,25 @@ TEST(MenusInProgram, ConfigChangesAreSavedAtQuit) {
     EXPECT_EQ(v[3], "-1.00000000000000E+0000");
 }
 
+TEST(MenusInProgram, AfterARealTimeDateHoldTheNextTickShowsTheClockAgain) {
+    // Esc ends the hold at once. Until the clock has moved on by a second the
+    // entered date stays (the clock's 22:30 is 20:30 UT there, in January
+    // without the summer hour); the tick after that shows the clock again.
+    struct Case {
+        long long laterMs;
+        std::string date, time;
+    };
+    for (const Case& k : std::vector<Case>{{0, "  1. 1.2001", "20h 30m  0s"}, {1000, " 15. 7.2023", "19h 30m  1s"}}) {
+        SCOPED_TRACE(k.laterMs);
+        testing::TempDir scratch;
+        console::TestConsole con(SUMMERNIGHT);
+        con.extended(RIGHT).keys("\r1 1 2001\r").key(ESC).advance(k.laterMs);
+        EXPECT_THROW(KELVARIS(con, scratch.path), console::ScriptExhausted);
+        EXPECT_EQ(con.text(27, 4, 11), k.date);
+        EXPECT_EQ(con.text(27, 5, 11), k.time);
+    }
+}
+
 TEST(MenusInProgram, MenusOpenFromTheBarOverTheMainScreen) {
     struct Case {
         int rights;
