@@ -15,10 +15,7 @@ void drawMenu(VOSK& v)
 {
     console::Console& con = v.con;
     const Colours& c = v.colours;
-    con.window(1, 1, console::COLUMNS, console::ROWS);
-    con.textAttr(c.normal);
-    con.clrScr();
-    FRAMEBOX(con, 1, 1, 80, 25);
+    frameWholeScreen(con, c.normal);
     auto hl = [&](std::string_view text) {
         con.textAttr(c.highlight);
         con.write(text);

@@ -40,6 +40,14 @@ void FRAMEBOX(console::Console& con, int x1, int y1, int x2, int y2)
     con.window(x1 + 2, y1 + 1, x2 - 2, y2 - 1);
 }
 
+void frameWholeScreen(console::Console& con, std::uint8_t attr)
+{
+    con.window(1, 1, console::COLUMNS, console::ROWS);
+    con.textAttr(attr);
+    con.clrScr();
+    FRAMEBOX(con, 1, 1, console::COLUMNS, console::ROWS);
+}
+
 void TITLEBOX(console::Console& con, int x1, int y1, int x2, int y2, std::string_view title)
 {
     FRAMEBOX(con, x1, y1, x2, y2);

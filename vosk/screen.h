@@ -37,6 +37,9 @@ Colours chooseColours(bool monochrome);
 // over all its rows, and leaves the window set to the inside,
 // (x1 + 2, y1 + 1)-(x2 - 2, y2 - 1).
 void FRAMEBOX(console::Console& con, int x1, int y1, int x2, int y2);
+// The whole screen cleared in attr and framed, as the title screen and the
+// main menu start; the window is left inside the frame.
+void frameWholeScreen(console::Console& con, std::uint8_t attr);
 // FRAMEBOX with a title in the top border, blanks shown as the border line
 // and cut to x2 - x1 - 3 characters.
 void TITLEBOX(console::Console& con, int x1, int y1, int x2, int y2, std::string_view title);

@@ -22,10 +22,7 @@ void titleScreen(VOSK& v)
 {
     console::Console& con = v.con;
     const Colours& c = v.colours;
-    con.window(1, 1, console::COLUMNS, console::ROWS);
-    con.textAttr(c.normal);
-    con.clrScr();
-    FRAMEBOX(con, 1, 1, 80, 25);
+    frameWholeScreen(con, c.normal);
     at(con, 18, 3, BANNER, c.highlight);
     at(con, 29, 6, "VOSK Program", c.normal);
     at(con, 3, 9, std::string("                            Version ") + VERSION_TEXT, c.normal);
