@@ -2,7 +2,9 @@
 // screen; "console_demo --keys" reads keys the planner's way (stdio, one key
 // without echo) and prints their codes until q. Options: --mono, --quiet, and
 // for the checks of the terminal's restoration --fail=exception|abort|fault,
-// which ends the program that way when q is pressed, with the screen open.
+// which ends the program that way when q is pressed, with the screen open
+// (and, in a sanitizer build, --fail=overflow, a memory error; elsewhere that
+// option ends at once with status 77).
 #include "console/demo_screen.h"
 #include "console/line_terminal.h"
 #include "console/terminal_console.h"
@@ -32,7 +34,7 @@ int main(int argc, char** argv)
         else if (std::strncmp(argv[i], "--fail=", 7) == 0)
             failure = argv[i] + 7;
         else {
-            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--quiet] [--fail=exception|abort|fault]\n");
+            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--quiet] [--fail=exception|abort|fault|overflow]\n");
             return 2;
         }
     }
@@ -47,6 +49,12 @@ int main(int argc, char** argv)
         std::printf("bye\n");
         return 0;
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    if (failure == "overflow") {
+        std::fprintf(stderr, "console_demo: --fail=overflow needs a sanitizer build\n");
+        return 77;
+    }
+#endif
     if (!failure.empty()) {
         console::TerminalConsole term(options);
         console::runDemo(term);
@@ -54,6 +62,12 @@ int main(int argc, char** argv)
             throw std::runtime_error("uncaught on purpose");
         if (failure == "abort")
             std::abort();
+        if (failure == "overflow") {
+            // A read of a freed heap block, for AddressSanitizer to report.
+            char* volatile block = new char[4]();
+            delete[] block;
+            return block[0];
+        }
         // A real processor fault: a store into a page that allows nothing.
         void* page = mmap(nullptr, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), PROT_NONE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

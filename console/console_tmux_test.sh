@@ -128,6 +128,21 @@ for pair in "exception|134" "abort|134" "fault|(139|1)"; do
     tc_screen | grep -qxE "EXIT=${pair#*|}" || tc_fail "--fail=$mode: exit status is not ${pair#*|}"
 done
 
+# ---- a sanitizer's report of a memory error (sanitizer builds only) ----
+tc_marker
+tc_run "$DEMO --fail=overflow 2>report.txt; echo EXIT=\$?"
+for i in $(seq 100); do
+    tc_screen | grep -qxE "EXIT=77|.*Console demo.*" && break
+    sleep 0.1
+done
+if ! tc_screen | grep -qx "EXIT=77"; then
+    tc_wait_for "Console demo"
+    tc_keys q
+    tc_expect_shell_back
+    tc_screen | grep -qx "EXIT=1" || tc_fail "--fail=overflow: exit status is not 1"
+    grep -q "heap-use-after-free" "$TC_DIR/report.txt" || tc_fail "no sanitizer report"
+fi
+
 # ---- stdio key reads: no echo, no Enter needed, mode put back on Ctrl-C ----
 tc_marker
 tc_run "$DEMO --keys"

@@ -15,6 +15,10 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -411,6 +415,10 @@ TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_uniq
     static bool exitHookSet = false;
     if (!exitHookSet) {
         std::atexit(leaveTerminal);
+#if defined(__SANITIZE_ADDRESS__)
+        // A sanitizer that stops the program on an error ends it without exit().
+        __sanitizer_set_death_callback(leaveTerminalFromSignal);
+#endif
         exitHookSet = true;
     }
     previousTerminate = std::set_terminate(leaveOnTerminate);
@@ -592,3 +600,13 @@ void TerminalConsole::delay(unsigned ms)
 }
 
 }  // namespace console
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer calls this when it has found an error, before it writes its
+// report: the report then lands on the user's screen, not on the program's
+// screen that is about to be put away.
+extern "C" void __asan_on_error()
+{
+    console::leaveTerminalFromSignal();
+}
+#endif
