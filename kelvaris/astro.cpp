@@ -62,9 +62,19 @@ std::string FMTHMS(unsigned h, unsigned m, long double sec) {
 std::int16_t i16(unsigned v) { return static_cast<std::int16_t>(v); }
 std::uint16_t u16(unsigned v) { return static_cast<std::uint16_t>(v); }
 
+// Local and Greenwich mean sidereal time of the state's instant, hours, 0 to
+// 24. The library's keep the sign of their day count, so before 1970 they
+// come out negative; shown without a sign, or subtracted from in the chains,
+// those would be wrong by 24 h less their magnitude.
+void siderealTimes(const CALCSTATE& s, long double& LST, long double& GST) {
+    astrolib::ST(i16(s.MONTH), i16(s.DAY), i16(s.YEAR), i16(s.HOUR), i16(s.MINUTES), s.SECONDS, LST, GST);
+    if (LST < 0) LST += 24.0L;
+    if (GST < 0) GST += 24.0L;
+}
+
 long double localSiderealTime(const CALCSTATE& s) {
     long double LST = 0, GST = 0;
-    astrolib::ST(i16(s.MONTH), i16(s.DAY), i16(s.YEAR), i16(s.HOUR), i16(s.MINUTES), s.SECONDS, LST, GST);
+    siderealTimes(s, LST, GST);
     return LST;
 }
 
@@ -196,7 +206,7 @@ void WRITEDATE(CALCSTATE& s) {
     WRITEAT(s, 24, 13, FMTINT(astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY)), 14));
 
     long double LST = 0, GST = 0;
-    astrolib::ST(i16(s.MONTH), i16(s.DAY), i16(s.YEAR), i16(s.HOUR), i16(s.MINUTES), s.SECONDS, LST, GST);
+    siderealTimes(s, LST, GST);
     WRITEAT(s, 24, 16, FMTHOURS(GST, 2));
     WRITEAT(s, 24, 17, FMTHOURS(LST, 2));
 

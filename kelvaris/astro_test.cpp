@@ -246,6 +246,30 @@ TEST(MainScreen, ZoneTimeCarriesTheSummerHourAndWrapsPastMidnight) {
     EXPECT_EQ(con.text(27, 6, 11), " 1h 30m  0s");
 }
 
+TEST(MainScreen, SiderealTimesBefore1970AreTimesOfDay) {
+    // 1 January 1969, 0 h UT (2 h zone time). Reference: the IAU 1982 GMST
+    // at 0 h UT, 6 h 41 min 52.40 s; the local one 23 deg 20' 45" (1 h 33 min
+    // 23.0 s) later. The library's older constants agree within 0.1 s.
+    TempDir dir;
+    TestConsole con(DateTime{1969, 1, 1, 3, 2, 0, 0, 0});
+    CALCSTATE s(con, dir.path);
+    INIT(s);
+    SCOPED_TRACE(con.dump());
+    EXPECT_NEAR(parseHours(con.text(24, 16, 14)), 6.6978901, 1e-4);
+    EXPECT_NEAR(parseHours(con.text(24, 17, 14)), 8.2542789, 1e-4);
+    EXPECT_NEAR(parseHours(con.text(64, 23, 15)), 8.2542789, 1e-4);  // hour angle of RA 0
+
+    // An hour angle beyond the local sidereal time still gives RA in 0..24 h.
+    s.HANGLE = 23.9L;
+    EQ1(s);
+    EXPECT_NEAR(static_cast<double>(s.RA), 8.2542789 + 24 - 23.9, 1e-4);
+    s.AZIMUT = 170;  // near the north: hour angle near 12 h
+    s.HI = 10;
+    HOR(s);
+    EXPECT_GE(s.RA, 0);
+    EXPECT_LT(s.RA, 24);
+}
+
 TEST(MainScreen, MonochromeConsoleUsesTheMonochromeRoles) {
     TempDir dir;
     TestConsole con(J2000_NOON_ZONE, true);
