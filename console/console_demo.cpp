@@ -3,7 +3,7 @@
 // without echo) and prints their codes until q. Options: --mono, --quiet, and
 // for the checks of the terminal's restoration --fail=exception|abort|fault,
 // which ends the program that way when q is pressed, with the screen open
-// (and, in a sanitizer build, --fail=overflow, a memory error; elsewhere that
+// (and, in a sanitizer build, --fail=memory, a memory error; elsewhere that
 // option ends at once with status 77).
 #include "console/demo_screen.h"
 #include "console/line_terminal.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         else if (std::strncmp(argv[i], "--fail=", 7) == 0)
             failure = argv[i] + 7;
         else {
-            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--quiet] [--fail=exception|abort|fault|overflow]\n");
+            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--quiet] [--fail=exception|abort|fault|memory]\n");
             return 2;
         }
     }
@@ -50,8 +50,8 @@ int main(int argc, char** argv)
         return 0;
     }
 #if !defined(__SANITIZE_ADDRESS__)
-    if (failure == "overflow") {
-        std::fprintf(stderr, "console_demo: --fail=overflow needs a sanitizer build\n");
+    if (failure == "memory") {
+        std::fprintf(stderr, "console_demo: --fail=memory needs a sanitizer build\n");
         return 77;
     }
 #endif
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
             throw std::runtime_error("uncaught on purpose");
         if (failure == "abort")
             std::abort();
-        if (failure == "overflow") {
+        if (failure == "memory") {
             // A read of a freed heap block, for AddressSanitizer to report.
             char* volatile block = new char[4]();
             delete[] block;

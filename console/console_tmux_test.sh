@@ -130,7 +130,7 @@ done
 
 # ---- a sanitizer's report of a memory error (sanitizer builds only) ----
 tc_marker
-tc_run "$DEMO --fail=overflow 2>report.txt; echo EXIT=\$?"
+tc_run "$DEMO --fail=memory 2>report.txt; echo EXIT=\$?"
 for i in $(seq 100); do
     tc_screen | grep -qxE "EXIT=77|.*Console demo.*" && break
     sleep 0.1
@@ -139,7 +139,7 @@ if ! tc_screen | grep -qx "EXIT=77"; then
     tc_wait_for "Console demo"
     tc_keys q
     tc_expect_shell_back
-    tc_screen | grep -qx "EXIT=1" || tc_fail "--fail=overflow: exit status is not 1"
+    tc_screen | grep -qx "EXIT=1" || tc_fail "--fail=memory: exit status is not 1"
     grep -q "heap-use-after-free" "$TC_DIR/report.txt" || tc_fail "no sanitizer report"
 fi
 
