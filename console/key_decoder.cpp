@@ -104,6 +104,11 @@ void KeyDecoder::feed(std::uint8_t byte, std::deque<int>& out)
         }
         return;
     case State::CSI:
+        if (byte == key::ESC) {
+            // A sequence cut short by the next one: the broken one is dropped.
+            state_ = State::ESCAPE;
+            return;
+        }
         if (byte >= 0x20 && byte <= 0x3F) {
             params_.push_back(static_cast<char>(byte));
             return;
@@ -118,7 +123,7 @@ void KeyDecoder::feed(std::uint8_t byte, std::deque<int>& out)
             finishCsi(byte, out);
         return;  // anything else breaks the sequence, which is dropped
     case State::SS3: {
-        state_ = State::GROUND;
+        state_ = byte == key::ESC ? State::ESCAPE : State::GROUND;
         if (byte == 'M') {  // Enter on the numeric keypad in application mode
             out.push_back(key::ENTER);
             return;

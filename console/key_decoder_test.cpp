@@ -58,6 +58,8 @@ TEST(KeyDecoder, SequencesGiveTheirPcCodes)
         {"\x1b[Z", {}},                    // Shift+Tab
         {"\x1b[200~", {}},                 // bracketed paste marker
         {"\x1b[", {}},                     // cut short: dropped, nothing invented
+        {"\x1b[1\x1b[A", ext(key::UP)},      // cut short by the next sequence
+        {"\x1bO\x1b[B", ext(key::DOWN)},
         {"\xc3\xa9", {0x82}},              // e acute
         {"\xc2\xb0", {0xF8}},              // degree sign
         {"\xe2\x95\x94", {0xC9}},          // double top-left corner
