@@ -220,7 +220,11 @@ void WRITEDATE(CALCSTATE& s) {
     long double L = 0, LP = 0, MA = 0;
     astrolib::SOLAREPHIM(s.JD, L, LP, MA);
     WRITEAT(s, 64, 4, FMTDEG(L, 3));
-    WRITEAT(s, 64, 5, FMTDEG(astrolib::SUNTRUELONG(JC), 3));
+    // The library keeps the sign of the true longitude: negative before 1900,
+    // which the unsigned form would show as its magnitude.
+    long double TL = astrolib::SUNTRUELONG(JC);
+    if (TL < 0) TL += 360.0L;
+    WRITEAT(s, 64, 5, FMTDEG(TL, 3));
     WRITEAT(s, 64, 6, FMTDEG(LP, 3));
     WRITEAT(s, 64, 7, FMTDEG(MA, 3));
 }

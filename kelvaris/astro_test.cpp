@@ -270,6 +270,17 @@ TEST(MainScreen, SiderealTimesBefore1970AreTimesOfDay) {
     EXPECT_LT(s.RA, 24);
 }
 
+TEST(MainScreen, SunTrueLongitudeBefore1900IsAnAngleFrom0To360) {
+    // 1 July 1850, 0 h UT. Reference: the Astronomical Almanac's low-precision
+    // Sun, mean longitude 98.65 deg, true longitude 98.71 deg.
+    TempDir dir;
+    TestConsole con(DateTime{1850, 7, 1, 1, 3, 0, 0, 0});  // 3 h zone time in July = 0 h UT
+    ASSERT_EQ(runCalculator(con, dir.path), -1);
+    EXPECT_EQ(con.text(27, 5, 11), " 0h  0m  0s");
+    EXPECT_NEAR(parseDeg(con.text(64, 4, 15)), 98.65, 0.1);
+    EXPECT_NEAR(parseDeg(con.text(64, 5, 15)), 98.71, 0.1);
+}
+
 TEST(MainScreen, MonochromeConsoleUsesTheMonochromeRoles) {
     TempDir dir;
     TestConsole con(J2000_NOON_ZONE, true);
