@@ -66,11 +66,16 @@ tc_expect_at 26 1 "$(printf '%100s' '')"
 tc_resize 80 25
 
 # ---- tones: the start of a tone after silence rings the bell, at most a few times a second ----
-tc_output_start "$TC_DIR/bells.out"
-tc_keys b
-sleep 1.2
-tc_output_stop
-bells=$(tr -cd '\a' <"$TC_DIR/bells.out" | wc -c)
+# Bells the terminal got for the key b, counted over S seconds.
+bells_for_b() {
+    local out="$TC_DIR/bells-$RANDOM.out"
+    tc_output_start "$out"
+    tc_keys b
+    sleep "$1"
+    tc_output_stop
+    tr -cd '\a' <"$out" | wc -c
+}
+bells=$(bells_for_b 1.2)
 [ "$bells" = 2 ] || tc_fail "b should ring the bell twice, it rang $bells times"
 
 tc_keys q
@@ -80,11 +85,7 @@ tc_expect_shell_back
 tc_marker
 tc_run "SUITE_NO_SOUND=1 NO_COLOR=1 $DEMO"
 tc_wait_for "Console demo"
-tc_output_start "$TC_DIR/quiet.out"
-tc_keys b
-sleep 1
-tc_output_stop
-bells=$(tr -cd '\a' <"$TC_DIR/quiet.out" | wc -c)
+bells=$(bells_for_b 1)
 [ "$bells" = 0 ] || tc_fail "SUITE_NO_SOUND rang the bell $bells times"
 tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[[0-9;]*(4[0-7]|3[0-7]|9[0-7])m' && tc_fail "NO_COLOR still shows colours"
 tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[[0-9;]*7[;m]' || tc_fail "monochrome: the frame is not in reverse video"
