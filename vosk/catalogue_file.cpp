@@ -31,8 +31,10 @@ bool isBlankLine(const std::string& line)
 // stops after maxLines when that is not 0.
 bool readLines(const fs::path& path, std::vector<std::string>& lines, std::size_t maxLines = 0)
 {
+    // Only a plain file: a folder cannot be read, and opening a named pipe
+    // or a device would wait for a writer or read without end.
     std::error_code ec;
-    if (fs::is_directory(path, ec))
+    if (!fs::is_regular_file(path, ec))
         return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -2,6 +2,8 @@
 
 #include "vosk/test_support.h"
 
+#include <sys/stat.h>
+
 namespace vosk {
 namespace {
 
@@ -48,6 +50,9 @@ TEST_F(CatalogueFile, CountsPairsOfLinesToCtrlZOrTheEnd)
     EXPECT_FALSE(cat.open);
     fs::create_directories(dir / "folder.cat");
     EXPECT_FALSE(openCatalogue(cat, dir, "folder"));
+    // a named pipe is refused at once instead of waiting for a writer
+    ASSERT_EQ(::mkfifo((dir / "pipe.cat").c_str(), 0600), 0);
+    EXPECT_FALSE(openCatalogue(cat, dir, "pipe"));
 }
 
 TEST_F(CatalogueFile, ReadsNamesCoordinatesAndOptionalFields)

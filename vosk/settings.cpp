@@ -68,9 +68,11 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     const std::filesystem::path path = settingsDir / SETTINGS_FILE_NAME;
     std::error_code ec;
     std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec))
+    // A folder, a named pipe or a device is no settings file (opening a pipe
+    // would wait for a writer): the built-in defaults are used as without one.
+    if (std::filesystem::is_regular_file(path, ec))
         in.open(path, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
         params = builtInDefaults();
         return std::nullopt;
     }

@@ -2,6 +2,8 @@
 
 #include "vosk/test_support.h"
 
+#include <sys/stat.h>
+
 namespace vosk {
 namespace {
 
@@ -23,6 +25,20 @@ TEST_F(SettingsFile, MissingFileGivesTheBuiltInDefaults)
     EXPECT_DOUBLE_EQ(p.eastDeclinationCorrection, 0.00027777778);
     EXPECT_EQ(p.westHourAngleCorrection, 0);
     EXPECT_EQ(p.westDeclinationCorrection, 0);
+
+    // a folder or a named pipe in its place is no settings file either (the
+    // pipe is not waited on)
+    for (const bool pipe : {false, true}) {
+        testing::fs::remove_all(dir / "vosk.cfg");
+        if (pipe)
+            ASSERT_EQ(::mkfifo((dir / "vosk.cfg").c_str(), 0600), 0);
+        else
+            testing::fs::create_directories(dir / "vosk.cfg");
+        LOCALPARAMS q;
+        EXPECT_FALSE(READSETTINGS(dir, q)) << pipe;
+        EXPECT_TRUE(q.noSettingsFile) << pipe;
+        EXPECT_EQ(q.location, "Mt.KARVEL A.O.") << pipe;
+    }
 }
 
 TEST_F(SettingsFile, FullLineAndShortLine)
