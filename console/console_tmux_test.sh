@@ -87,9 +87,25 @@ tc_run "SUITE_NO_SOUND=1 NO_COLOR=1 $DEMO"
 tc_wait_for "Console demo"
 bells=$(bells_for_b 1)
 [ "$bells" = 0 ] || tc_fail "SUITE_NO_SOUND rang the bell $bells times"
-tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[[0-9;]*(4[0-7]|3[0-7]|9[0-7])m' && tc_fail "NO_COLOR still shows colours"
-tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[[0-9;]*7[;m]' || tc_fail "monochrome: the frame is not in reverse video"
+# The monochrome set: no colours, and the frame (white on blue) in reverse video.
+expect_monochrome() {
+    tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[[0-9;]*(4[0-7]|3[0-7]|9[0-7])m' && tc_fail "$1 still shows colours"
+    tc_screen_attrs | sed -n 1p | grep -qE $'\e\\[[0-9;]*7[;m]' || tc_fail "$1: the frame is not in reverse video"
+}
+expect_monochrome NO_COLOR
 tc_keys q
+tc_expect_shell_back
+
+# ---- a terminal without colours selects monochrome by itself ----
+tc_marker
+tc_run "TERM=vt100 $DEMO"
+tc_wait_for "Console demo"
+expect_monochrome "a terminal without colours"
+tc_keys q
+# A vt100 has no second screen to give back: the shell goes on below the
+# demo's screen, in a sane terminal.
+for i in $(seq 50); do [ -z "$(tc_program_pid)" ] && break; sleep 0.1; done
+tc_marker
 tc_expect_shell_back
 
 # ---- an eight-colour terminal: the too-small message is not black on black ----
