@@ -202,8 +202,9 @@ TEST(Sun, ApparentZenithDistanceAtNoonAndMidnight)
 
 TEST(Heliocentric, LightTimeAlongTheSunsDirection)
 {
-    // A star at the Sun's longitude 0 (RA 0, Dec 0): the Earth is nearer the
-    // Sun than the star by a whole AU, JD - HJD = +0.0057755 d = 8.317 min.
+    // A star beyond the Sun at longitude 0 (RA 0, Dec 0): its light passes
+    // the Sun one AU before it reaches the Earth, JD - HJD = +0.0057755 d = 8.317 min;
+    // a star opposite the Sun reaches the Earth first.
     EXPECT_NEAR(HELIOCORR(0, 0, 0), 0.0057755183, 1e-10);
     EXPECT_NEAR(HELIOCORR(12, 0, 0), -0.0057755183, 1e-10);
     // the ecliptic pole is never nearer or farther
