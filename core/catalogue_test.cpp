@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -247,6 +249,45 @@ TEST_F(CatalogueFile, ExampleAndRealCataloguesReadWhole)
     }
 }
 
+
+// The example's ephemerides are written by hand; the real catalogue holds
+// the published ones. Near the example night (JD 2451862.5, 14 November
+// 2000) a minimum the published elements predict must fall within half an
+// eclipse of one the example predicts (primary or secondary), or the quick
+// start plans minima at the wrong hours.
+TEST_F(CatalogueFile, ExampleEphemeridesAgreeWithThePublishedOnes)
+{
+    const fs::path real = fs::path(SUITE_SHARED_DATA) / "catalogues" / "real-all.cat";
+    if (!fs::exists(real))
+        GTEST_SKIP() << "real catalogue absent at " << real;
+    core::CatalogueReader reader;
+    std::vector<core::CatalogueEntry> published, examples;
+    ASSERT_EQ(readAll(real, published, reader), core::CatalogueReader::END);
+    ASSERT_EQ(readAll(fs::path(SUITE_EXAMPLES) / "binaries.cat", examples, reader), core::CatalogueReader::END);
+    constexpr double NIGHT_JD = 2451862.5;
+    int compared = 0;
+    for (const auto& e : examples) {
+        const core::STARREC ex = core::PLANNERSTAR(e);
+        for (const auto& p : published) {
+            if (p.nameLine != e.nameLine)
+                continue;
+            const core::STARREC pub = core::PLANNERSTAR(p);
+            const double minimum = pub.epoch_jd + std::round((NIGHT_JD - pub.epoch_jd) / pub.period_days) * pub.period_days;
+            double phase = std::fmod((minimum - ex.epoch_jd) / ex.period_days, 1.0);
+            if (phase < 0)
+                phase += 1;
+            double offset = std::min(phase, 1 - phase);
+            if (ex.hasSecondary)
+                offset = std::min(offset, std::abs(phase - ex.secondaryPhase));
+            EXPECT_LT(offset * ex.period_days, ex.eclipse_days / 2)
+                << e.nameLine << ": the published minimum at JD " << minimum << " is " << offset * ex.period_days * 24
+                << " h from the example's";
+            ++compared;
+            break;
+        }
+    }
+    EXPECT_EQ(compared, static_cast<int>(examples.size())) << "every example star is in the real catalogue";
+}
 // Randomly corrupted catalogues: every outcome is a clean END or an ERROR
 // whose message names the file and a line; nothing crashes (run it under the
 // sanitizers to see memory faults).
