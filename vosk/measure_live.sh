@@ -61,7 +61,7 @@ EOF
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vosk-live.XXXXXX") || exit 1
 trap 'rm -rf "$WORK"' EXIT
 make_starter "$WORK" $((SECONDS_LIVE + 2))
-bash "$CONSOLE/measure_idle.sh" "$WORK/vosk_live" "$SECONDS_LIVE" || exit 1
+bash "$CONSOLE/measure_idle.sh" "$WORK/vosk_live" "$SECONDS_LIVE" || exit $?
 rm -rf "$WORK"
 
 # Key to screen: M switches the time box title; poll the pane until it shows.
