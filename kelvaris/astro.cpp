@@ -55,8 +55,18 @@ std::string format(const char* fmt, auto... args) {
 }
 
 // Time of day from its parts: "hh" "h " "mm" "m " "ss" "s", seconds rounded.
+// Seconds from 59.5 on round to the next minute (a clock never reads 60 s),
+// and that minute may carry into the hour; the day has no 24th hour.
 std::string FMTHMS(unsigned h, unsigned m, long double sec) {
-    return format("%2uh %2um %2llds", h, m, static_cast<long long>(std::llround(sec)));
+    long long whole = std::llround(sec);
+    if (whole >= 60) {
+        whole -= 60;
+        if (++m >= 60) {
+            m -= 60;
+            if (++h >= 24) h -= 24;
+        }
+    }
+    return format("%2uh %2um %2llds", h, m, whole);
 }
 
 std::int16_t i16(unsigned v) { return static_cast<std::int16_t>(v); }
