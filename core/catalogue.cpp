@@ -301,8 +301,8 @@ CatalogueReader::Status CatalogueReader::next(CatalogueEntry& entry, int require
     long numberLineNumber = 0;
     if (!nextLine(numberLine, numberLineNumber) || (isBlankLine(numberLine) && onlyBlankLinesLeft())) {
         if (readErrno_ == 0)
-            warning_ = name_ + ", line " + std::to_string(nameNumber) + ": the record \"" + nameLine +
-                       "\" has no line of numbers at the end of the file and is ignored";
+            warning_ = name_ + ", line " + std::to_string(nameNumber) + ": the record " + shownToken(nameLine) +
+                       " has no line of numbers at the end of the file and is ignored";
         return endOfData();
     }
 

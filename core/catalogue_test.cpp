@@ -173,7 +173,12 @@ TEST_F(CatalogueFile, WhereTheDataEnds)
     std::vector<core::CatalogueEntry> entries;
     readAll(p, entries, reader);
     EXPECT_NE(reader.warning().find("end.cat, line 3"), std::string::npos) << reader.warning();
-    EXPECT_NE(reader.warning().find("LONELY NAME"), std::string::npos) << reader.warning();
+    EXPECT_NE(reader.warning().find("\"LONELY NAME\""), std::string::npos) << reader.warning();
+    // A whole file without line ends is one long name line: the warning shows its start.
+    const std::string longLine(5000, 'x');
+    readAll(write("end.cat", rec + "\r\n" + longLine), entries, reader);
+    EXPECT_NE(reader.warning().find("\"" + longLine.substr(0, 40) + "...\""), std::string::npos) << reader.warning();
+    EXPECT_LT(reader.warning().size(), 200u);
 }
 
 TEST_F(CatalogueFile, BlankNameInsideTheFileIsARecord)

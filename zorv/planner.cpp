@@ -50,11 +50,11 @@ std::filesystem::path resolve(const std::filesystem::path& directory, const std:
     return p.is_absolute() ? p : directory / p;
 }
 
-// A star name as the progress line shows it: control bytes from the file
-// must not reach the terminal as commands.
-std::string printable(const std::string& name)
+// Text from a file (a star name, a bad number in a message) as the console
+// shows it: control bytes must not reach the terminal as commands.
+std::string printable(std::string_view text)
 {
-    std::string s = name;
+    std::string s(text);
     for (char& c : s)
         if (static_cast<unsigned char>(c) < 32 || c == 127)
             c = '?';
@@ -297,7 +297,7 @@ void Run::night(int n, const DATE& evening, DATE& morning)
     if (reader.status() == core::CatalogueReader::ERROR)
         throw RunStop(reader.error().message);
     if (warnNow && !reader.warning().empty()) {
-        io_.warn("zorv: " + reader.warning());
+        io_.warn("zorv: " + printable(reader.warning()));
         if (io_.cursorControl())
             showProgress(n);
     }
@@ -347,11 +347,11 @@ int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesyst
         run.finish();
         return 0;
     } catch (const RunStop& stop) {
-        dialogue.warn(std::string("zorv: ") + stop.what());
+        dialogue.warn("zorv: " + printable(stop.what()));
     } catch (const ReportError& error) {
-        dialogue.warn(std::string("zorv: ") + error.what());
+        dialogue.warn("zorv: " + printable(error.what()));
     } catch (const RangeError& error) {
-        dialogue.warn(std::string("zorv: ") + error.what());
+        dialogue.warn("zorv: " + printable(error.what()));
     }
     return 1;
 }

@@ -274,6 +274,12 @@ TEST_F(Planner, CatalogueErrorsStopTheRunAndKeepTheReport)
     // The bad record is found on the first night, after TESTSTAR was listed.
     const std::string firstNightStart = TESTSTAR_SECTION.substr(0, TESTSTAR_SECTION.size() - 126);
     EXPECT_EQ(get("T.ZRV"), firstNightStart);
+
+    // Bytes of the file shown in a message reach the terminal as text, not as commands.
+    put("T.CAT", TESTSTAR + "CLEAR\r\n2 30 0 35 0 0 2000.0 0.2 \x1b[2J 1.5 2451000.0 0.5\r\n");
+    s = run("\n\nA\n14 11 2000\n1\n\n", "T");
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.err, "zorv: T.CAT, line 4, field 9 (totality duration): \"?[2J\" is not a number\n");
 }
 
 TEST_F(Planner, PeriodZeroWarnedOnceAndEmptyCatalogueStillSteps)
