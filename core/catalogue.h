@@ -11,8 +11,8 @@
 // fraction and a decimal exponent. Text after the twelfth number is ignored.
 // Lines end with CR LF (a bare LF is accepted too); a Ctrl-Z (code 26) or the
 // end of the file ends the data. Blank lines after the last record are
-// ignored; a name line without its number line at the end of the file is an
-// incomplete record, skipped with a warning.
+// ignored; a name line with nothing but blank lines (or nothing) after it at
+// the end of the file is an incomplete record, skipped with a warning.
 //
 // The reader streams: it holds one record at a time, so a catalogue may have
 // any number of records. It never throws on bad input; a malformed or
