@@ -25,9 +25,10 @@ LOCALPARAMS builtInDefaults()
     return p;
 }
 
-// The base zone is kept in a signed byte (hours ahead of UT); the zone
-// question's own -12..12 range is checked only on what the observer types.
-constexpr int ZONE_LIMIT = 127;
+// The base zone, hours ahead of UT: civil zones reach UT+14, so the zone
+// question's own -12..12 range is held only to what the observer types; a
+// zone beyond a day is no zone, and the date carry allows one day at most.
+constexpr int ZONE_LIMIT = 24;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -111,7 +112,7 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     if (next < values.size()) {
         const auto zone = parseWhole(values[next]);
         if (!zone || *zone < -ZONE_LIMIT || *zone > ZONE_LIMIT)
-            return errorAt(lineNo, "the time zone \"" + values[next] + "\" is not a whole number of hours");
+            return errorAt(lineNo, "the time zone \"" + values[next] + "\" is not a whole number of hours from -24 to 24");
         params.baseZone = static_cast<int>(*zone);
         ++next;
     }
