@@ -5,6 +5,9 @@
 
 #include "core/calendar.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace vosk {
 
 namespace {
@@ -94,7 +97,10 @@ void openWithFallback(VOSK& v, const std::string& typed, const OPENCATALOGUEFILE
     if (openCatalogue(v.catalogue, v.settingsDir, typed))
         return;
     std::error_code ec;
-    const bool empty = v.catalogue.count == 0 && std::filesystem::is_regular_file(v.catalogue.path, ec);
+    // "No stars" only for a file that opened and held none; one that cannot be
+    // read (no permission) is an opening error like a missing one.
+    const bool empty = v.catalogue.count == 0 && std::filesystem::is_regular_file(v.catalogue.path, ec) &&
+                       std::ifstream(v.catalogue.path).is_open();
     waitForKeyAfter(con, empty ? NO_STARS : OPEN_ERROR);
     if (previous) {
         v.catalogue = *previous;
