@@ -199,7 +199,6 @@ struct TerminalConsole::Impl {
 
     KeyDecoder decoder;
     std::deque<int> keys;
-    bool scanCodeDue = false;  // readKey() gave a 0 prefix; its scan code comes next
     // The glyph of every byte, as the locale's wide characters; a glyph the
     // locale would not draw one cell wide shows as '?'.
     std::array<wchar_t, 256> glyphs{};
@@ -207,12 +206,6 @@ struct TerminalConsole::Impl {
     // The curses attributes and colour pair of a PC attribute byte.
     void style(std::uint8_t attr, attr_t& attrs, short& pair) const;
     void drawCell(int col, int row, Cell c);
-    // Keys typed while the screen cannot be shown were typed blind: dropped.
-    void dropBlindKeys()
-    {
-        if (tooSmall && !scanCodeDue)
-            keys.clear();
-    }
     void checkSize();
     bool waitForInput(int timeoutMs);
     void readInput();
@@ -315,6 +308,9 @@ bool TerminalConsole::Impl::waitForInput(int timeoutMs)
 
 void TerminalConsole::Impl::readInput()
 {
+    // Keys that arrive while the screen cannot be shown were typed blind:
+    // they are dropped. Keys typed before stay.
+    const std::size_t seen = keys.size();
     unsigned char buf[256];
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
@@ -324,14 +320,14 @@ void TerminalConsole::Impl::readInput()
             throw std::runtime_error("the terminal closed its input");
         for (ssize_t i = 0; i < n; ++i)
             decoder.feed(buf[i], keys);
-        if (!decoder.pending())
-            return;
         // The rest of an escape sequence follows at once; a lone Esc does not.
-        if (!waitForInput(ESCAPE_WAIT_MS)) {
+        if (decoder.pending() && !waitForInput(ESCAPE_WAIT_MS))
             decoder.timeout(keys);
-            return;
-        }
+        if (!decoder.pending())
+            break;
     }
+    if (tooSmall)
+        keys.resize(seen);
 }
 
 TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_unique<Impl>())
@@ -492,12 +488,9 @@ void TerminalConsole::refresh()
 bool TerminalConsole::keyPressed()
 {
     Impl& m = *impl_;
-    if (m.scanCodeDue || (!m.keys.empty() && !m.tooSmall && !resizePending))
-        return !m.keys.empty();
-    refresh();
-    m.dropBlindKeys();
     if (!m.keys.empty())
         return true;
+    refresh();
     const auto deadline = Clock::now() + std::chrono::milliseconds(KEY_WAIT_MS);
     for (;;) {
         const auto left =
@@ -506,7 +499,6 @@ bool TerminalConsole::keyPressed()
             return false;
         if (m.waitForInput(static_cast<int>(left))) {
             m.readInput();
-            m.dropBlindKeys();
             if (!m.keys.empty())
                 return true;
         } else if (resizePending) {
@@ -526,18 +518,13 @@ bool TerminalConsole::keyWaiting()
 int TerminalConsole::readKey()
 {
     Impl& m = *impl_;
-    // The scan code of an extended key follows its 0 prefix whatever happens.
-    while (m.keys.empty() || (!m.scanCodeDue && (m.tooSmall || resizePending))) {
+    while (m.keys.empty()) {
         refresh();
-        m.dropBlindKeys();
-        if (!m.keys.empty())
-            break;
         if (m.waitForInput(-1))
             m.readInput();
     }
     const int k = m.keys.front();
     m.keys.pop_front();
-    m.scanCodeDue = k == key::EXTENDED && !m.scanCodeDue;
     return k;
 }
 
