@@ -1,7 +1,7 @@
 // console_demo: the console on a real terminal. "console_demo" shows the demo
 // screen; "console_demo --keys" reads keys the planner's way (stdio, one key
 // without echo) and prints their codes until q. Options: --mono, --quiet, and
-// for the checks of the terminal's restoration --fail=exception|abort|fault,
+// for the checks of the terminal's restoration --fail=exit|exception|abort|fault,
 // which ends the program that way when q is pressed, with the screen open
 // (and, in a sanitizer build, --fail=memory, a memory error; elsewhere that
 // option ends at once with status 77).
@@ -19,6 +19,15 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+bool knownFailure(const std::string& mode)
+{
+    return mode == "exit" || mode == "exception" || mode == "abort" || mode == "fault" || mode == "memory";
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     bool keysMode = false;
@@ -31,10 +40,10 @@ int main(int argc, char** argv)
             options.monochrome = true;
         else if (std::strcmp(argv[i], "--quiet") == 0)
             options.sound = false;
-        else if (std::strncmp(argv[i], "--fail=", 7) == 0)
+        else if (std::strncmp(argv[i], "--fail=", 7) == 0 && knownFailure(argv[i] + 7))
             failure = argv[i] + 7;
         else {
-            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--quiet] [--fail=exception|abort|fault|memory]\n");
+            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--quiet] [--fail=exit|exception|abort|fault|memory]\n");
             return 2;
         }
     }
@@ -60,6 +69,8 @@ int main(int argc, char** argv)
         console::runDemo(term);
         if (failure == "exception")
             throw std::runtime_error("uncaught on purpose");
+        if (failure == "exit")
+            std::exit(3);
         if (failure == "abort")
             std::abort();
         if (failure == "memory") {

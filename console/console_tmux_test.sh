@@ -134,8 +134,8 @@ for sig in TERM HUP QUIT; do
     tc_expect_shell_back
 done
 
-# ---- and so do fatal errors (a sanitizer build reports the fault and ends with 1) ----
-for pair in "exception|134" "abort|134" "fault|(139|1)"; do
+# ---- and so do exit() and fatal errors (a sanitizer build reports the fault and ends with 1) ----
+for pair in "exit|3" "exception|134" "abort|134" "fault|(139|1)"; do
     mode=${pair%%|*}
     tc_marker
     tc_run "$DEMO --fail=$mode 2>/dev/null; echo EXIT=\$?"
