@@ -8,9 +8,11 @@
 // While it lives, the user's screen is kept aside (the terminal's alternate
 // screen) and the keyboard is read key by key without echo. Leaving its scope
 // gives the screen and the terminal's modes back; so do exit(), Ctrl-C,
-// SIGTERM, SIGHUP, SIGQUIT, an uncaught exception and a crash. A program that
-// prints a last message to stderr should do it after the console is gone, or
-// the message lands on the screen that is about to be put away.
+// SIGTERM, SIGHUP, SIGQUIT, an uncaught exception, a crash, and in a sanitizer
+// build an error stop of AddressSanitizer (before its report; a stop of
+// UBSan is not covered). A program that prints a last message to stderr
+// should do it after the console is gone, or the message lands on the screen
+// that is about to be put away.
 //
 // A terminal smaller than 80 x 25 shows a one-line request to enlarge it in
 // place of the screen; keys typed while it shows are dropped, since they were
