@@ -9,6 +9,9 @@
 #include <ostream>
 #include <thread>
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace zorv {
 
 StreamDialogue::StreamDialogue(std::istream& in, std::ostream& out, std::ostream& err, Options options)
@@ -102,6 +105,17 @@ int StreamDialogue::readKey(std::string_view accepted)
             return upper;
         }
     }
+}
+
+int StreamDialogue::columns() const
+{
+    if (!options_.widthFromTerminal)
+        return options_.columns;
+    // Asked afresh each time, so a terminal resized during a run is followed.
+    winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
 }
 
 void StreamDialogue::pause(unsigned ms)

@@ -28,6 +28,10 @@ public:
     virtual int readKey(std::string_view accepted) = 0;
     // True when the progress line may be rewritten in place with cursor codes.
     virtual bool cursorControl() const = 0;
+    // Width of the terminal in columns, 0 when unknown or unlimited. A line
+    // rewritten in place must stay narrower than this: a wrapped line is no
+    // longer reached by a carriage return and every rewrite scrolls.
+    virtual int columns() const = 0;
     virtual void pause(unsigned ms) = 0;
     // A message on the error stream, on a line of its own.
     virtual void warn(std::string_view message) = 0;
@@ -40,6 +44,8 @@ public:
         bool keysFromTerminal = false;  // key answers read one key without echo from the terminal
         bool cursorControl = false;     // the output is a terminal
         bool realPauses = false;        // pause() sleeps; tests leave it false
+        bool widthFromTerminal = false; // columns() asks the terminal on standard output each time
+        int columns = 0;                // otherwise this width (0: unlimited)
     };
 
     StreamDialogue(std::istream& in, std::ostream& out, std::ostream& err, Options options);
@@ -48,6 +54,7 @@ public:
     std::optional<std::string> readLine() override;
     int readKey(std::string_view accepted) override;
     bool cursorControl() const override { return options_.cursorControl; }
+    int columns() const override;
     void pause(unsigned ms) override;
     void warn(std::string_view message) override;
 

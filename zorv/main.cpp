@@ -19,7 +19,7 @@ int main(int argc, char** argv)
 
     const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
     zorv::StreamDialogue dialogue(std::cin, std::cout, std::cerr,
-                                  {console::stdinIsTerminal(), outputIsTerminal, true});
+                                  {console::stdinIsTerminal(), outputIsTerminal, true, outputIsTerminal, 0});
     std::error_code ec;
     std::filesystem::path here = std::filesystem::current_path(ec);
     if (ec)

@@ -1,5 +1,7 @@
 #include "zorv/planner.h"
 
+#include "core/angles.h"
+#include "core/calendar.h"
 #include "core/catalogue.h"
 #include "zorv/night.h"
 #include "zorv/range_check.h"
@@ -61,6 +63,21 @@ std::string printable(std::string_view text)
     return s;
 }
 
+// True unless the month is a calendar month (1 to 12) and the whole part
+// of the day lies outside it. Other months stay as typed: the older build
+// stops on them with a range error, the others write "???".
+bool dayInMonth(const DATE& date)
+{
+    constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (date.month < 1 || date.month > 12)
+        return true;
+    int last = DAYS[date.month - 1];
+    if (date.month == 2 && core::ISLEAPYEAR(date.year))
+        last = 29;
+    const double whole = core::INTPART(date.day);
+    return whole >= 1 && whole <= last;
+}
+
 std::vector<std::string> tokens(const std::string& line)
 {
     std::vector<std::string> out;
@@ -99,6 +116,8 @@ private:
     void night(int n, const DATE& evening, DATE& morning);
     void showProgress(int n);
     void showStar(const std::string& name);
+    // text as it fits on the terminal's line when written from the 0-based column
+    std::string fitted(const std::string& text, std::size_t column) const;
 
     const SITECONFIG& config_;
     Dialogue& io_;
@@ -203,6 +222,13 @@ bool Run::series()
             core::PARSENUMBER(t[2], true, year) && fits(month, 0, 255, "month") &&
             fits(year, INT16_MIN_VALUE, INT16_MAX_VALUE, "year")) {
             date = {day, static_cast<int>(month), static_cast<int>(year)};
+            // The nightly date step knows only the last days of real months:
+            // from 32 January its morning would fall a day before the evening,
+            // from 31 April it would count 32, 33 ... April for ever.
+            if (!dayInMonth(date)) {
+                io_.write(std::string(CRLF) + "INCORRECT DATE !!");
+                continue;
+            }
             break;
         }
         badNumber();
@@ -243,7 +269,7 @@ void Run::showProgress(int n)
         // The line is drawn whole, so it also comes back after a warning
         // took the cursor to a new line; ESC [ K clears what an earlier,
         // longer text left behind.
-        io_.write("\r" + std::string(PROGRESS_START) + std::to_string(n) + "    - for STAR : \x1b[K");
+        io_.write("\r" + fitted(std::string(PROGRESS_START) + std::to_string(n) + "    - for STAR : ", 0) + "\x1b[K");
     } else if (n == 1) {
         io_.write(std::to_string(n));
     } else {
@@ -257,7 +283,23 @@ void Run::showStar(const std::string& name)
     if (!io_.cursorControl())
         return;
     const std::size_t column = PROGRESS_START.size() + std::to_string(progressNight_).size() + 17;
-    io_.write("\r\x1b[" + std::to_string(column) + "C\x1b[K" + printable(name));
+    const int width = io_.columns();
+    if (width > 0 && column + 1 >= static_cast<std::size_t>(width))
+        return;  // no room for the name on this terminal
+    io_.write("\r\x1b[" + std::to_string(column) + "C\x1b[K" + fitted(printable(name), column));
+}
+
+std::string Run::fitted(const std::string& text, std::size_t column) const
+{
+    // At most up to the column before the last one: a character in the last
+    // column may already wrap the line on some terminals.
+    const int width = io_.columns();
+    if (width <= 0)
+        return text;
+    const std::size_t room = static_cast<std::size_t>(width) - 1;
+    if (column >= room)
+        return {};
+    return text.substr(0, room - column);
 }
 
 void Run::night(int n, const DATE& evening, DATE& morning)

@@ -36,11 +36,11 @@ protected:
     }
 
     Session run(const std::string& answers, std::optional<std::string> catalogue,
-                const zorv::SITECONFIG& config = zorv::SITE_A, bool cursorControl = false)
+                const zorv::SITECONFIG& config = zorv::SITE_A, bool cursorControl = false, int columns = 0)
     {
         std::istringstream in(answers);
         std::ostringstream out, err;
-        zorv::StreamDialogue dialogue(in, out, err, {false, cursorControl, false});
+        zorv::StreamDialogue dialogue(in, out, err, {false, cursorControl, false, false, columns});
         Session s;
         s.status = zorv::RUNPLANNER(config, dialogue, dir_, catalogue);
         s.out = out.str();
@@ -176,6 +176,37 @@ TEST_F(Planner, BadNumbersAreAskedAgain)
     EXPECT_EQ(get("T.ZRV"), TESTSTAR_SECTION);
 }
 
+TEST_F(Planner, DaysOutsideTheirMonthAreAskedAgain)
+{
+    put("T.CAT", TESTSTAR);
+    // Each bad date is refused; 14 11 2000 then gives the worked example.
+    const std::string refused[] = {"32 1 2000", "31 4 2000", "30 2 2000", "29 2 2001", "0 1 2000", "-5 12 2000",
+                                   "1e300 1 2000", "31.5 11 2000"};
+    for (const std::string& date : refused) {
+        const Session s = run("\n\n\n" + date + "\n14 11 2000\n1\n\n", "T");
+        EXPECT_EQ(s.status, 0) << date << ": " << s.err;
+        EXPECT_NE(s.out.find("[DD MM YYYY] : " + date + "\r\n\r\nINCORRECT DATE !!\r\n\nEnter Day, Month & Year"),
+                  std::string::npos)
+            << s.out;
+        EXPECT_EQ(get("T.ZRV"), TESTSTAR_SECTION) << date;
+    }
+    // The last days of months are dates like any other; a star by the pole
+    // is listed every night in ALL mode, so each night shows its date line.
+    put("POLE.CAT", "POLARIS\r\n2 31 49.1 89 15 51.0 2000.0 0.2 0 3.9696 2451000.0 0\r\n");
+    const std::pair<std::string, std::string> accepted[] = {
+        {"29 2 2000", "DATE : 29-FEB-2000 /  1-MAR-2000   TUE / Wed"},
+        {"28 2 1900", "DATE : 28-FEB-1900 /  1-MAR-1900   WED / Thu"},
+        {"30 4 2000", "DATE : 30-APR-2000 /  1-MAY-2000   SUN / Mon"},
+        {"31 12 1999", "DATE : 31-DEC-1999 /  1-JAN-2000   FRI / Sat"},
+    };
+    for (const auto& [date, line] : accepted) {
+        const Session s = run("\n\nA\n" + date + "\n1\n\n", "POLE");
+        EXPECT_EQ(s.status, 0) << date << ": " << s.err;
+        EXPECT_EQ(s.out.find("INCORRECT DATE"), std::string::npos) << date;
+        EXPECT_NE(get("POLE.ZRV").find(line), std::string::npos) << date;
+    }
+}
+
 TEST_F(Planner, EndOfInputStopsTheRun)
 {
     put("T.CAT", TESTSTAR);
@@ -251,6 +282,17 @@ TEST_F(Planner, ProgressLineOnATerminal)
     const std::string star = "\r\x1b[47C\x1b[K";
     EXPECT_NE(s.out.find(night1 + star + "TESTSTAR" + star + "V Z"), std::string::npos) << s.out;
     EXPECT_NE(s.out.find("\rCALCULATING :    - for DAY : 2    - for STAR : \x1b[K"), std::string::npos);
+
+    // On a terminal narrower than the line the text stops short of the last
+    // column, so the carriage return still reaches the start of the line.
+    const Session narrow = run("\n\n\n14 11 2000\n1\n\n", "T", zorv::SITE_A, true, 40);
+    EXPECT_EQ(narrow.status, 0);
+    EXPECT_NE(narrow.out.find("\rCALCULATING :    - for DAY : 1    - for\x1b[K"), std::string::npos) << narrow.out;
+    EXPECT_EQ(narrow.out.find("TESTSTAR"), std::string::npos) << narrow.out;
+    const Session fitting = run("\n\n\n14 11 2000\n1\n\n", "T", zorv::SITE_A, true, 52);
+    EXPECT_NE(fitting.out.find("\rCALCULATING :    - for DAY : 1    - for STAR : \x1b[K" + star + "TEST"), std::string::npos)
+        << fitting.out;
+    EXPECT_EQ(fitting.out.find("TESTS"), std::string::npos) << fitting.out;
 
     // Without a terminal no cursor codes at all.
     const Session plain = run("\n\n\n14 11 2000\n2\n\n", "T");
