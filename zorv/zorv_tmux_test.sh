@@ -47,6 +47,40 @@ tc_keys n
 tc_wait_for "Thank You for using the ZORV program !"
 tc_expect_shell_back
 
+# On a terminal of 40 columns: a day that its month lacks is refused, and the
+# progress line, cut to the width, is still rewritten in place (a wrapped one
+# scrolled the screen by a line per star).
+tc_resize 40 50  # tall enough to keep the whole dialogue on screen
+tc_marker
+tc_run "$ZORV T.CAT"
+tc_wait_for "[Y] :"
+tc_keys n
+tc_wait_for "[.ZRV] :"
+tc_type "N"
+tc_keys Enter
+tc_wait_for "(Y/N) [N] :"
+tc_keys Enter
+tc_wait_for "[O] :"
+tc_keys a
+tc_wait_for "[DD MM YYYY] :"
+tc_type "31 4 2000"
+tc_keys Enter
+tc_wait_for "INCORRECT DATE !!"
+tc_type "14 11 2000"
+tc_keys Enter
+tc_wait_for "to calculate :"
+tc_type "300"
+tc_keys Enter
+tc_wait_for "CALCULATING :    - for DAY : 300    - f" 60
+tc_expect_screen "Enter NUMBER of days to calculate : 300"
+[ "$(tc_screen | grep -c 'CALCULATING')" = 1 ] || tc_fail "the cut progress line was not rewritten in place"
+tc_wait_for "NEW DATE ?"
+tc_keys n
+tc_wait_for "Thank You for"
+tc_expect_shell_back
+# 289 of the 300 nights: in late spring the star stands too near the Sun.
+[ "$(grep -c '^TESTSTAR Phase' "$TC_DIR/N.ZRV")" = 289 ] || tc_fail "the narrow run lacks nights of TESTSTAR"
+
 head -c 44 "$TC_DIR/T.ZRV" | grep -q '^=\{44\}$' || tc_fail "the report does not start with its night header"
 grep -q 'TESTSTAR Phase ->  .. 40 42 43>44>46' "$TC_DIR/T.ZRV" || tc_fail "the report lacks the first night of TESTSTAR"
 [ "$(grep -c '^TESTSTAR Phase' "$TC_DIR/T.ZRV")" = 2 ] || tc_fail "the report lacks a night of TESTSTAR"
