@@ -308,8 +308,16 @@ void Run::night(int n, const DATE& evening, DATE& morning)
     const NIGHTGRID grid = MAKENIGHT(evening, config_);
     morning = grid.morning;
 
+    // Only a plain file (or a folder, which fails to read with its own
+    // message): opening a named pipe waits for a writer without end, and a
+    // pipe could not be read again for the next night anyway.
+    const std::filesystem::path path = resolve(directory_, catalogueName_);
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st) && !std::filesystem::is_directory(st))
+        throw RunStop("cannot open " + catalogueName_ + ": not a plain file");
     core::CatalogueReader reader;
-    if (!reader.open(resolve(directory_, catalogueName_), catalogueName_))
+    if (!reader.open(path, catalogueName_))
         throw RunStop(reader.error().message);
 
     const bool warnNow = !catalogueWarned_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -28,7 +29,8 @@ protected:
     {
         put("answers.txt", answers);
         const std::string program = std::string(ZORV_BIN_DIR) + "/zorv-" + site;
-        const std::string command = "cd '" + dir_.string() + "' && '" + program + "' " + arguments +
+        // timeout: a run that hangs fails here instead of stalling the suite.
+        const std::string command = "cd '" + dir_.string() + "' && timeout 20 '" + program + "' " + arguments +
                                     " < answers.txt > out.txt 2> err.txt";
         const int raw = std::system(command.c_str());
         Result r;
@@ -82,6 +84,12 @@ TEST_F(Program, ErrorsGiveStatusOneAndAMessage)
     Result r = run('a', "\n\n\n14 11 2000\n1\n\n", "missing");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "zorv: cannot open missing.CAT: No such file or directory\n");
+
+    // A named pipe as the catalogue would wait for a writer for ever.
+    ASSERT_EQ(mkfifo((dir_ / "PIPE.CAT").c_str(), 0600), 0);
+    r = run('a', "\n\n\n14 11 2000\n1\n\n", "PIPE");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zorv: cannot open PIPE.CAT: not a plain file\n");
 
     put("T.CAT", zorv::test::TESTSTAR);
     r = run('e', "\n\nA\n14 13 2000\n1\n\n", "T.CAT");
