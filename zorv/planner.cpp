@@ -63,19 +63,22 @@ std::string printable(std::string_view text)
     return s;
 }
 
-// True unless the month is a calendar month (1 to 12) and the whole part
-// of the day lies outside it. Other months stay as typed: the older build
-// stops on them with a range error, the others write "???".
+// False for a day with a fraction: the chart's hour axis holds for a night
+// that starts at 0 h of its date, so 14.5 would compute every column 12 h
+// later than its label. Otherwise true unless the month is a calendar month
+// (1 to 12) and the day lies outside it. Other months stay as typed: the
+// older build stops on them with a range error, the others write "???".
 bool dayInMonth(const DATE& date)
 {
+    if (date.day != core::INTPART(date.day))
+        return false;
     constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (date.month < 1 || date.month > 12)
         return true;
     int last = DAYS[date.month - 1];
     if (date.month == 2 && core::ISLEAPYEAR(date.year))
         last = 29;
-    const double whole = core::INTPART(date.day);
-    return whole >= 1 && whole <= last;
+    return date.day >= 1 && date.day <= last;
 }
 
 std::vector<std::string> tokens(const std::string& line)

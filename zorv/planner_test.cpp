@@ -179,9 +179,10 @@ TEST_F(Planner, BadNumbersAreAskedAgain)
 TEST_F(Planner, DaysOutsideTheirMonthAreAskedAgain)
 {
     put("T.CAT", TESTSTAR);
-    // Each bad date is refused; 14 11 2000 then gives the worked example.
+    // Each bad date is refused (a fraction of a day would shift every column
+    // off its hour label); 14 11 2000 then gives the worked example.
     const std::string refused[] = {"32 1 2000", "31 4 2000", "30 2 2000", "29 2 2001", "0 1 2000", "-5 12 2000",
-                                   "1e300 1 2000", "31.5 11 2000"};
+                                   "1e300 1 2000", "14.5 11 2000", "31.5 11 2000"};
     for (const std::string& date : refused) {
         const Session s = run("\n\n\n" + date + "\n14 11 2000\n1\n\n", "T");
         EXPECT_EQ(s.status, 0) << date << ": " << s.err;
@@ -198,6 +199,7 @@ TEST_F(Planner, DaysOutsideTheirMonthAreAskedAgain)
         {"28 2 1900", "DATE : 28-FEB-1900 /  1-MAR-1900   WED / Thu"},
         {"30 4 2000", "DATE : 30-APR-2000 /  1-MAY-2000   SUN / Mon"},
         {"31 12 1999", "DATE : 31-DEC-1999 /  1-JAN-2000   FRI / Sat"},
+        {"14.0 11 2000", "DATE : 14-NOV-2000 / 15-NOV-2000   TUE / Wed"},
     };
     for (const auto& [date, line] : accepted) {
         const Session s = run("\n\nA\n" + date + "\n1\n\n", "POLE");
