@@ -21,6 +21,12 @@ constexpr long double LIGHTDAYS_PER_AU = 0.0057757L;
 
 constexpr std::uint8_t DEGREESIGN = 248;  // code page 437
 
+// Main-screen columns: the right-hand labels start at column 42 (a blank
+// before their text), so a left-hand value owns the blanks up to column 41;
+// a right-hand value owns its row up to the screen's edge.
+constexpr int RIGHTLABELS = 42;
+constexpr int LEFTFIELDEND = 41;
+
 // The fixed label lines of rows 3 to 23.
 constexpr const char* LABELS[21] = {
     "        Time                                  Solar Ephimerides",
@@ -132,6 +138,19 @@ void WRITEAT(CALCSTATE& s, int x, int y, std::string_view text) {
     s.con.gotoXY(std::min(after, width), y);
 }
 
+void WRITEFIELD(CALCSTATE& s, int x, int y, std::string_view text) {
+    WRITEAT(s, x, y, text);
+    // Blank the rest of the field's free run, in the labels' attribute as the
+    // label lines left it: a value that once needed more room (a five-digit
+    // year, a time of thousands of hours) must not leave its last characters
+    // behind the narrower value that follows it.
+    const int after = x + static_cast<int>(text.size());
+    const int fieldEnd = x < RIGHTLABELS ? LEFTFIELDEND : console::COLUMNS;
+    if (after <= fieldEnd)
+        WRITESTR(s.con, after, y, std::string(static_cast<std::size_t>(fieldEnd - after + 1), ' '), s.BCBL);
+    s.con.gotoXY(std::min(after, console::COLUMNS), y);
+}
+
 void NORMSTR(CALCSTATE& s) {
     for (int k = 0; k < 6; ++k) s.STRN[static_cast<std::size_t>(k + 1)] = MENUNAMES[k];
 }
@@ -159,10 +178,20 @@ void READCLOCK(CALCSTATE& s) {
     SETJD(s);
 }
 
+// Hours brought into 0 to 24 by whole days. An hour angle typed beyond a
+// day, or negative (east of the meridian), would otherwise leave the right
+// ascension below 0 or beyond 24 h after the single day's correction.
+namespace {
+long double TIMEOFDAY(long double hours) {
+    long double h = std::fmod(hours, 24.0L);
+    if (h < 0) h += 24.0L;
+    return h >= 24.0L ? 0.0L : h;
+}
+}  // namespace
+
 void EQ1(CALCSTATE& s) {
     const long double LST = localSiderealTime(s);
-    s.RA = LST - s.HANGLE;
-    if (s.RA < 0) s.RA += 24.0L;
+    s.RA = TIMEOFDAY(LST - s.HANGLE);
     astrolib::EQTOHOR(s.HANGLE, s.DECL, s.LAT, s.AZIMUT, s.Z, s.HI);
     astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);
 }
@@ -185,15 +214,14 @@ void ECL(CALCSTATE& s) {
 void HOR(CALCSTATE& s) {
     const long double LST = localSiderealTime(s);
     astrolib::HORTOEQ(s.AZIMUT, s.HI, s.LAT, s.HANGLE, s.DECL);
-    s.RA = LST - s.HANGLE;
-    if (s.RA < 0) s.RA += 24.0L;
+    s.RA = TIMEOFDAY(LST - s.HANGLE);
     astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);
 }
 
 void WRITEDATE(CALCSTATE& s) {
     s.con.textAttr(s.BCGR);
-    WRITEAT(s, 27, 4, FMTINT(s.DAY, 3) + "." + FMTINT(s.MONTH, 2) + "." + FMTINT(s.YEAR, 4));
-    WRITEAT(s, 27, 5, FMTHMS(s.HOUR, s.MINUTES, s.SECONDS));
+    WRITEFIELD(s, 27, 4, FMTINT(s.DAY, 3) + "." + FMTINT(s.MONTH, 2) + "." + FMTINT(s.YEAR, 4));
+    WRITEFIELD(s, 27, 5, FMTHMS(s.HOUR, s.MINUTES, s.SECONDS));
 
     long double h = s.SECONDS / 3600.0L + s.MINUTES / 60.0L + s.HOUR;
     const std::uint16_t y = u16(s.YEAR), m = u16(s.MONTH), d = u16(s.DAY);
@@ -202,41 +230,41 @@ void WRITEDATE(CALCSTATE& s) {
         h += 24.0L;
     else if (h > 24.0L)
         h -= 24.0L;
-    WRITEAT(s, 27, 6, FMTTIME(h));
+    WRITEFIELD(s, 27, 6, FMTTIME(h));
 
     double RVCO = 0, JDG = 0;
     astrolib::CRVC(static_cast<double>(s.RA), static_cast<double>(s.DECL), i16(s.YEAR), i16(s.MONTH), i16(s.DAY),
                    i16(s.HOUR), i16(s.MINUTES), static_cast<std::int16_t>(std::lround(s.SECONDS)), RVCO, JDG);
-    WRITEAT(s, 62, 9, FMTREAL(RVCO, 12, 5) + " km/s");
-    WRITEAT(s, 22, 9, FMTREAL(JDG, 16, 5));
+    WRITEFIELD(s, 62, 9, FMTREAL(RVCO, 12, 5) + " km/s");
+    WRITEFIELD(s, 22, 9, FMTREAL(JDG, 16, 5));
 
     const long double JC = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
-    WRITEAT(s, 24, 11, FMTREAL(JC, 14, 10));
-    WRITEAT(s, 24, 12, FMTREAL(astrolib::BESSCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY), 14, 10));
-    WRITEAT(s, 24, 13, FMTINT(astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY)), 14));
+    WRITEFIELD(s, 24, 11, FMTREAL(JC, 14, 10));
+    WRITEFIELD(s, 24, 12, FMTREAL(astrolib::BESSCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY), 14, 10));
+    WRITEFIELD(s, 24, 13, FMTINT(astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY)), 14));
 
     long double LST = 0, GST = 0;
     siderealTimes(s, LST, GST);
-    WRITEAT(s, 24, 16, FMTHOURS(GST, 2));
-    WRITEAT(s, 24, 17, FMTHOURS(LST, 2));
+    WRITEFIELD(s, 24, 16, FMTHOURS(GST, 2));
+    WRITEFIELD(s, 24, 17, FMTHOURS(LST, 2));
 
     long double A = 0, E = 0, P = 0;
     astrolib::EARTHORBIT(s.JD, A, E, P);
-    WRITEAT(s, 22, 20, FMTREAL(A, 14, 11) + " AU");
-    WRITEAT(s, 25, 21, FMTREAL(E, 14, 10));
-    WRITEAT(s, 24, 22, FMTDEG(P, 3));
-    WRITEAT(s, 24, 23, FMTDEG(astrolib::ECLIPTICOBL(s.JD), 3));
+    WRITEFIELD(s, 22, 20, FMTREAL(A, 14, 11) + " AU");
+    WRITEFIELD(s, 25, 21, FMTREAL(E, 14, 10));
+    WRITEFIELD(s, 24, 22, FMTDEG(P, 3));
+    WRITEFIELD(s, 24, 23, FMTDEG(astrolib::ECLIPTICOBL(s.JD), 3));
 
     long double L = 0, LP = 0, MA = 0;
     astrolib::SOLAREPHIM(s.JD, L, LP, MA);
-    WRITEAT(s, 64, 4, FMTDEG(L, 3));
+    WRITEFIELD(s, 64, 4, FMTDEG(L, 3));
     // The library keeps the sign of the true longitude: negative before 1900,
     // which the unsigned form would show as its magnitude.
     long double TL = astrolib::SUNTRUELONG(JC);
     if (TL < 0) TL += 360.0L;
-    WRITEAT(s, 64, 5, FMTDEG(TL, 3));
-    WRITEAT(s, 64, 6, FMTDEG(LP, 3));
-    WRITEAT(s, 64, 7, FMTDEG(MA, 3));
+    WRITEFIELD(s, 64, 5, FMTDEG(TL, 3));
+    WRITEFIELD(s, 64, 6, FMTDEG(LP, 3));
+    WRITEFIELD(s, 64, 7, FMTDEG(MA, 3));
 }
 
 long double HELIOJD(const CALCSTATE& s) {
@@ -255,15 +283,15 @@ long double HELIOJD(const CALCSTATE& s) {
 }
 
 void WRITECOORD(CALCSTATE& s) {
-    WRITEAT(s, 64, 12, FMTDEG(s.Z, 3));
-    WRITEAT(s, 63, 13, FMTSDEG(s.HI, 3));
-    WRITEAT(s, 63, 14, FMTSDEG(s.AZIMUT, 3));
-    WRITEAT(s, 64, 17, FMTSDEG(s.ELAT, 2));
-    WRITEAT(s, 64, 18, FMTDEG(s.ELONG, 3));
-    WRITEAT(s, 64, 21, FMTSDEG(s.DECL, 2));
-    WRITEAT(s, 64, 22, FMTHOURS(s.RA, 3));
-    WRITEAT(s, 64, 23, FMTHOURS(s.HANGLE, 3));
-    WRITEAT(s, 22, 10, FMTREAL(HELIOJD(s), 16, 5));
+    WRITEFIELD(s, 64, 12, FMTDEG(s.Z, 3));
+    WRITEFIELD(s, 63, 13, FMTSDEG(s.HI, 3));
+    WRITEFIELD(s, 63, 14, FMTSDEG(s.AZIMUT, 3));
+    WRITEFIELD(s, 64, 17, FMTSDEG(s.ELAT, 2));
+    WRITEFIELD(s, 64, 18, FMTDEG(s.ELONG, 3));
+    WRITEFIELD(s, 64, 21, FMTSDEG(s.DECL, 2));
+    WRITEFIELD(s, 64, 22, FMTHOURS(s.RA, 3));
+    WRITEFIELD(s, 64, 23, FMTHOURS(s.HANGLE, 3));
+    WRITEFIELD(s, 22, 10, FMTREAL(HELIOJD(s), 16, 5));
 }
 
 void REFRESH(CALCSTATE& s) {

@@ -395,5 +395,63 @@ TEST(MainScreen, ChainsAgreeWithEachOther) {
     EXPECT_LT(s.RA, 24);
 }
 
+// A typed hour angle of any sign and size gives a right ascension within the
+// day, one whole number of days away from LST - HA (hours).
+TEST(MainScreen, AnyHourAngleGivesARightAscensionOfTheDay) {
+    TestConsole con(J2000_NOON_ZONE);
+    CALCSTATE s(con, ".");
+    READCLOCK(s);
+    long double LST = 0, GST = 0;
+    astrolib::ST(static_cast<std::int16_t>(s.MONTH), static_cast<std::int16_t>(s.DAY),
+                 static_cast<std::int16_t>(s.YEAR), static_cast<std::int16_t>(s.HOUR),
+                 static_cast<std::int16_t>(s.MINUTES), s.SECONDS, LST, GST);
+    for (const long double ha : {-3.0L, -23.5L, 23.9L, 49.25L, -50.5L, 999999.0L}) {
+        s.HANGLE = ha;
+        s.DECL = 10;
+        EQ1(s);
+        EXPECT_GE(s.RA, 0) << "HA " << static_cast<double>(ha);
+        EXPECT_LT(s.RA, 24) << "HA " << static_cast<double>(ha);
+        const double days = static_cast<double>((LST - ha - s.RA) / 24);
+        EXPECT_NEAR(days, std::round(days), 1e-9) << "HA " << static_cast<double>(ha);
+    }
+}
+
+// A value that needed more room than the next one (a five-digit year, a time
+// of thousands of hours typed into Time, a right ascension of 999999 h)
+// leaves none of its characters behind.
+TEST(MainScreen, ANarrowerValueLeavesNothingOfAWiderOneBehind) {
+    struct Case {
+        const char* what;
+        void (*wide)(CALCSTATE&);
+        int col, row, lastCol;  // the field's free run, columns col..lastCol
+    };
+    const Case cases[] = {
+        {"year 32767", [](CALCSTATE& s) { s.YEAR = 32767; }, 27, 4, 41},
+        {"30000 h", [](CALCSTATE& s) { s.HOUR = 30000; }, 27, 5, 41},
+        {"zone time of 30000 h", [](CALCSTATE& s) { s.HOUR = 30000; }, 27, 6, 41},
+        {"RA 999999 h", [](CALCSTATE& s) { s.RA = 999999; }, 64, 22, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TestConsole con(J2000_NOON_ZONE);
+        CALCSTATE s(con, dir.path);
+        INIT(s);
+        const std::string before = con.text(c.col, c.row, c.lastCol - c.col + 1);
+        const unsigned year = s.YEAR, hour = s.HOUR;
+        c.wide(s);
+        SETJD(s);
+        REFRESH(s);
+        ASSERT_NE(con.text(c.col, c.row, c.lastCol - c.col + 1), before);
+        s.YEAR = year;
+        s.HOUR = hour;
+        s.RA = 0;
+        SETJD(s);
+        REFRESH(s);
+        EXPECT_EQ(con.text(c.col, c.row, c.lastCol - c.col + 1), before);
+        EXPECT_EQ(con.attrAt(c.lastCol, c.row), COLOUR.BCBL);
+    }
+}
+
 }  // namespace
 }  // namespace kelvaris

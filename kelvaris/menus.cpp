@@ -265,7 +265,7 @@ void TIME(CALCSTATE& s) {
     console::Console& con = s.con;
     if (INPUTWINDOW(s, 21, 3, " Time : h m s ").empty()) return;
     long double h = 0;
-    if (!ENTERANGLE(s.S, h)) return;
+    if (!ENTERANGLE(s.S, h) || std::fabs(h) >= TIMEENTRYLIMIT) return;
     // UT as typed, not limited to a day: 25 h is 1 h of the next day.
     int sign = 1;
     DEGR(h, sign, s.HOUR, s.MINUTES, s.SECONDS);

@@ -67,6 +67,12 @@ long double PHASE(long double JD, long double EPOCH, long double PERIOD);
 // minutes and seconds for display. A larger entry is ignored like an empty line.
 constexpr long double ENTRYLIMIT = 1.0e6L;
 
+// First time of day a Time entry may not reach, hours: the library takes the
+// hour as a signed 16-bit number, so from 32768 h on the Julian date of the
+// radial-velocity correction and the sidereal times would fall years away
+// from the one shown beside them. Such an entry is ignored like an empty line.
+constexpr long double TIMEENTRYLIMIT = 32768.0L;
+
 // True when an entered angle, time, elevation or epoch is finite and within
 // ENTRYLIMIT.
 bool USABLEENTRY(long double v);

@@ -386,6 +386,25 @@ TEST(TimeMenu, TimeBeyondADayMovesTheJulianDate) {
     EXPECT_GT(c.s.PARTOFDAY, 1.0L);
 }
 
+// The library takes the hour as a signed 16-bit number: up to 32767 h the
+// geocentric Julian date on row 9 is the state's; beyond, it would fall years
+// away from it, so such an entry is ignored like an empty line.
+TEST(TimeMenu, HoursBeyondTheLibrarysRangeAreIgnored) {
+    for (const char* line : {"32767", "32768", "40000", "-40000"}) {
+        SCOPED_TRACE(line);
+        Calc c(SUMMERNIGHT, false);
+        const long double jd = c.s.JD;
+        c.con.keys(std::string(line) + "\r");
+        run(c, TIME);
+        const bool taken = std::string(line) == "32767";
+        EXPECT_EQ(c.s.HOUR, taken ? 32767u : 19u);
+        if (!taken) {
+            EXPECT_EQ(c.s.JD, jd);
+        }
+        EXPECT_NEAR(std::stod(c.con.text(22, 9, 16)), static_cast<double>(c.s.JD), 1e-5);
+    }
+}
+
 TEST(TimeMenu, EntriesAndRealTimeDate) {
     struct Case {
         std::string line;
