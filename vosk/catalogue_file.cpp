@@ -47,7 +47,9 @@ bool readLines(const fs::path& path, std::vector<std::string>& lines, std::size_
             line.resize(z);
             ended = true;
         }
-        if (!line.empty() && line.back() == '\r')
+        // A file copied twice as text from the old systems ends its lines in
+        // CR CR LF; every CR before the line end goes.
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!(ended && line.empty()))
             lines.push_back(line);
@@ -55,6 +57,18 @@ bool readLines(const fs::path& path, std::vector<std::string>& lines, std::size_
             break;
     }
     return !in.bad();
+}
+
+// Text from the file as the screen may show it: a tab as a blank, any other
+// control byte as '?', so a stray CR or bell cannot move the cursor or ring.
+std::string shownText(std::string text)
+{
+    for (char& c : text)
+        if (c == '\t')
+            c = ' ';
+        else if (static_cast<unsigned char>(c) < 32)
+            c = '?';
+    return text;
 }
 
 fs::path resolved(const fs::path& baseDir, const std::string& name)
@@ -134,7 +148,7 @@ std::string shownCatalogueName(const std::string& name, std::size_t room)
 
 std::string catalogueStarName(std::string_view nameLine)
 {
-    std::string name(nameLine.substr(0, STAR_NAME_MAX));
+    std::string name = shownText(std::string(nameLine.substr(0, STAR_NAME_MAX)));
     if (name.size() < SHORT_NAME_LENGTH)
         name.append(SHORT_NAME_LENGTH - name.size(), ' ');
     return name;
@@ -154,7 +168,7 @@ bool READSTAR(const OPENCATALOGUEFILE& cat, long k, double todayDecimalYear, TAR
     }
     const long numberLineNo = static_cast<long>(nameIndex) + 2;
     if (lines.size() <= nameIndex + 1) {
-        error = cat.name + ", line " + std::to_string(numberLineNo) + ": the star \"" + lines[nameIndex]
+        error = cat.name + ", line " + std::to_string(numberLineNo) + ": the star \"" + shownText(lines[nameIndex])
                 + "\" has no line of numbers";
         return false;
     }
@@ -163,7 +177,7 @@ bool READSTAR(const OPENCATALOGUEFILE& cat, long k, double todayDecimalYear, TAR
     const int bad = core::PARSENUMBERLINE(lines[nameIndex + 1], REQUIRED_FIELDS, entry, why);
     if (bad != 0) {
         error = cat.name + ", line " + std::to_string(numberLineNo) + ", field " + std::to_string(bad) + " ("
-                + std::string(core::CATALOGUE_FIELD_NAMES[bad - 1]) + "): " + why;
+                + std::string(core::CATALOGUE_FIELD_NAMES[bad - 1]) + "): " + shownText(why);
         return false;
     }
 

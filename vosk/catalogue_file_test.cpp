@@ -118,5 +118,23 @@ TEST_F(CatalogueFile, BadRecordsNameFileLineAndField)
     }
 }
 
+// Lines ended CR CR LF (a text file copied twice as text) read like CR LF;
+// control bytes in a name or a bad field show as '?' so the screen is not
+// moved about by them.
+TEST_F(CatalogueFile, StrayCarriageReturnsAndControlBytes)
+{
+    const OPENCATALOGUEFILE cat = write("AB Cas\r\r\n0 45 12.5 30 0 0 2000.0 0.2 0 2.5 2450000.5 0.5\r\r\n"
+                                        "C\aD\tE\r\r\n1 2\r3 4 5 6\r\r\n");
+    ASSERT_EQ(cat.count, 2);
+    TARGETSTAR s;
+    std::string err;
+    ASSERT_TRUE(READSTAR(cat, 1, 2000, s, err)) << err;
+    EXPECT_EQ(s.name, "AB Cas  ");
+    EXPECT_DOUBLE_EQ(s.secondaryPhase, 0.5);
+    EXPECT_EQ(catalogueStarName("X\rY\tZ\b"), "X?Y Z?  ");
+    EXPECT_FALSE(READSTAR(cat, 2, 2000, s, err));
+    EXPECT_EQ(err, "t.cat, line 4, field 2 (RA minutes): \"2?3\" is not a whole number");
+}
+
 }  // namespace
 }  // namespace vosk
