@@ -86,6 +86,10 @@ void PRECESSIAU(double& raHours, double& decDegrees, double fromYear, double toY
     if (B < 0)
         alpha += 180;
     alpha += zDeg;
+    // z is a few arc seconds a year, but an epoch mistyped by millions of
+    // years makes it many turns; a whole turn in [0, 360) keeps the hour
+    // angle's seconds (a right ascension of 1e14 h has no seconds left).
+    alpha = std::fmod(alpha, 360);
     if (alpha < 0)
         alpha += 360;
     raHours = alpha / 15;

@@ -37,6 +37,13 @@ TEST(Precession, SameEpochChangesNothingAndPolesStayFinite)
         EXPECT_EQ(ra, 1) << far;
         EXPECT_EQ(dec, 40) << far;
     }
+    // a mistyped epoch millions of years off still gives a right ascension
+    // of 0 to 24 h, so the hour angle keeps its precision and moves on
+    for (double far : {-1e9, 1e9, 2e7}) {
+        double ra = 23.9999, dec = 0;
+        PRECESSIAU(ra, dec, far, 2026.9);
+        EXPECT_TRUE(ra >= 0 && ra < 24) << far << ": " << ra;
+    }
     for (double pole : {90.0, -90.0}) {
         double ra = 3, dec = pole;
         PRECESSIAU(ra, dec, 1950.0, 2026.9);
