@@ -68,7 +68,7 @@ std::string printable(std::string_view text)
 // later than its label. Otherwise true unless the month is a calendar month
 // (1 to 12) and the day lies outside it. Other months stay as typed: the
 // older build stops on them with a range error, the others write "???".
-bool dayInMonth(const DATE& date)
+bool wholeDayInMonth(const DATE& date)
 {
     if (date.day != core::INTPART(date.day))
         return false;
@@ -228,7 +228,7 @@ bool Run::series()
             // The nightly date step knows only the last days of real months:
             // from 32 January its morning would fall a day before the evening,
             // from 31 April it would count 32, 33 ... April for ever.
-            if (!dayInMonth(date)) {
+            if (!wholeDayInMonth(date)) {
                 io_.write(std::string(CRLF) + "INCORRECT DATE !!");
                 continue;
             }
