@@ -168,8 +168,13 @@ void Run::questions(const std::optional<std::string>& catalogueArg)
     if (catalogueArg) {
         name = *catalogueArg;
     } else {
-        io_.write(std::string(CRLF) + "Enter CATALOGUE File Name [.CAT] : ");
-        name = trimmed(line());
+        // A blank answer names no file (it would become ".CAT", or a hidden
+        // ".ZRV" below, often from an Enter typed after a key answer): the
+        // question is asked again.
+        do {
+            io_.write(std::string(CRLF) + "Enter CATALOGUE File Name [.CAT] : ");
+            name = trimmed(line());
+        } while (name.empty());
     }
     catalogueName_ = CATALOGUENAME(name);
 
@@ -180,8 +185,12 @@ void Run::questions(const std::optional<std::string>& catalogueArg)
     bool askName = ok == 'N';
     for (;;) {
         if (askName) {
-            io_.write(std::string(CRLF) + "Enter OUTPUT File Name [.ZRV] : ");
-            reportName = REPORTNAME(trimmed(line()));
+            std::string typed;
+            do {
+                io_.write(std::string(CRLF) + "Enter OUTPUT File Name [.ZRV] : ");
+                typed = trimmed(line());
+            } while (typed.empty());
+            reportName = REPORTNAME(typed);
         }
         // Creating the report empties a file of its name: never the catalogue.
         std::error_code ec;

@@ -131,6 +131,25 @@ TEST_F(Planner, NamesFromTheQuestionsWithPathsAndLongNames)
     EXPECT_EQ(get("plans/november.ZRV"), TESTSTAR_SECTION);
 }
 
+TEST_F(Planner, BlankNamesAreAskedAgain)
+{
+    // An Enter typed after the N of a key answer reaches the name question:
+    // it must not create a hidden ".ZRV", nor a blank name look for ".CAT".
+    put("T.CAT", TESTSTAR);
+    const Session s = run("\n  \nT\nN\n\n \t\nplan\n\n\n14 11 2000\n1\n\n", std::nullopt);
+    EXPECT_EQ(s.status, 0) << s.err;
+    const std::string catalogueQuestion = "\r\nEnter CATALOGUE File Name [.CAT] : ";
+    EXPECT_NE(s.out.find(catalogueQuestion + "\r\n" + catalogueQuestion + "  \r\n" + catalogueQuestion + "T\r\n"),
+              std::string::npos)
+        << s.out;
+    const std::string reportQuestion = "\r\nEnter OUTPUT File Name [.ZRV] : ";
+    EXPECT_NE(s.out.find(reportQuestion + "\r\n" + reportQuestion + " \t\r\n" + reportQuestion + "plan\r\n"),
+              std::string::npos)
+        << s.out;
+    EXPECT_FALSE(fs::exists(dir_ / ".ZRV"));
+    EXPECT_EQ(get("plan.ZRV"), TESTSTAR_SECTION);
+}
+
 TEST_F(Planner, ReportNeverReplacesTheCatalogue)
 {
     put("T.CAT", TESTSTAR);

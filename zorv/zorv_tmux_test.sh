@@ -54,8 +54,12 @@ tc_resize 40 50  # tall enough to keep the whole dialogue on screen
 tc_marker
 tc_run "$ZORV T.CAT"
 tc_wait_for "[Y] :"
-tc_keys n
+# N with an Enter after it, out of habit: the Enter is a blank name, and the
+# question comes again instead of creating a hidden ".ZRV".
+tc_keys n Enter
 tc_wait_for "[.ZRV] :"
+sleep 0.3
+tc_expect_no_screen "Maximum Zenith"
 tc_type "N"
 tc_keys Enter
 tc_wait_for "(Y/N) [N] :"
@@ -78,6 +82,7 @@ tc_wait_for "NEW DATE ?"
 tc_keys n
 tc_wait_for "Thank You for"
 tc_expect_shell_back
+[ ! -e "$TC_DIR/.ZRV" ] || tc_fail "a blank report name created .ZRV"
 # 289 of the 300 nights: in late spring the star stands too near the Sun.
 [ "$(grep -c '^TESTSTAR Phase' "$TC_DIR/N.ZRV")" = 289 ] || tc_fail "the narrow run lacks nights of TESTSTAR"
 
