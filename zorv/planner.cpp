@@ -177,6 +177,15 @@ void Run::questions(const std::optional<std::string>& catalogueArg)
         } while (name.empty());
     }
     catalogueName_ = CATALOGUENAME(name);
+    // File names here tell case apart: "ECL" finds "ECL.cat" when there is
+    // no "ECL.CAT", as it would where the extension was always in capitals.
+    if (catalogueName_ != name) {
+        const std::string lower = name + ".cat";
+        std::error_code ec;
+        if (!std::filesystem::exists(resolve(directory_, catalogueName_), ec) &&
+            std::filesystem::exists(resolve(directory_, lower), ec))
+            catalogueName_ = lower;
+    }
 
     std::string reportName = PROPOSEDREPORTNAME(catalogueName_);
     io_.write(std::string(CRLF) + "OUTPUT File will have the Name : " + reportName + " , OK ? (Y/N) [Y] : ");

@@ -131,6 +131,23 @@ TEST_F(Planner, NamesFromTheQuestionsWithPathsAndLongNames)
     EXPECT_EQ(get("plans/november.ZRV"), TESTSTAR_SECTION);
 }
 
+TEST_F(Planner, ANameWithoutExtensionFindsALowerCaseCat)
+{
+    put("lower.cat", TESTSTAR);
+    Session s = run("\n\n\n14 11 2000\n1\n\n", "lower");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_NE(s.out.find("OUTPUT File will have the Name : lower.ZRV , OK ?"), std::string::npos) << s.out;
+    EXPECT_EQ(get("lower.ZRV"), TESTSTAR_SECTION);
+
+    // With both, the capitals of the rule win; with neither, the error names ".CAT".
+    put("both.CAT", TESTSTAR);
+    put("both.cat", "");
+    s = run("\n\n\n14 11 2000\n1\n\n", "both");
+    EXPECT_EQ(get("both.ZRV"), TESTSTAR_SECTION);
+    s = run("\n\n\n14 11 2000\n1\n\n", "none");
+    EXPECT_EQ(s.err, "zorv: cannot open none.CAT: No such file or directory\n");
+}
+
 TEST_F(Planner, BlankNamesAreAskedAgain)
 {
     // An Enter typed after the N of a key answer reaches the name question:
