@@ -139,6 +139,10 @@ void WRITEAT(CALCSTATE& s, int x, int y, std::string_view text) {
 }
 
 void WRITEFIELD(CALCSTATE& s, int x, int y, std::string_view text) {
+    // A left-hand value that needs more room than its run is cut there: it
+    // would otherwise overwrite the right-hand label, which nothing redraws.
+    if (x < RIGHTLABELS && x + static_cast<int>(text.size()) > LEFTFIELDEND + 1)
+        text = text.substr(0, static_cast<std::size_t>(std::max(0, LEFTFIELDEND + 1 - x)));
     WRITEAT(s, x, y, text);
     // Blank the rest of the field's free run, in the labels' attribute as the
     // label lines left it: a value that once needed more room (a five-digit

@@ -148,9 +148,9 @@ std::string FMTINT(long long n, int w);
 // Writes text at window position (x, y) in the current attribute and puts the
 // cursor behind it; the text is cut at the window's right edge, never wrapped.
 void WRITEAT(CALCSTATE& s, int x, int y, std::string_view text);
-// A main-screen value: WRITEAT, then the blanks behind it up to the end of the
-// field's free run on its row (column 41 on the left half of the screen, the
-// edge on the right) cleared to blanks in BCBL, as the label lines have them.
+// A main-screen value: WRITEAT, cut at the end of the field's free run on its
+// row (column 41 on the left half of the screen, the edge on the right), then
+// the rest of that run cleared to blanks in BCBL, as the label lines have it.
 void WRITEFIELD(CALCSTATE& s, int x, int y, std::string_view text);
 
 }  // namespace kelvaris

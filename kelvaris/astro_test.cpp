@@ -352,6 +352,21 @@ TEST(MainScreen, AFieldTooWideForItsRowIsCutAtTheScreenEdge) {
     EXPECT_EQ(con.row(25).substr(22, 3), "\x1A \x1B");  // nothing scrolled
 }
 
+// A left-hand value too wide for its run stops before the right-hand label:
+// a time of 4294967295 h (what a split of a huge hour count gives) wrote
+// "0s" over "Sun True Lng", and nothing ever redrew the label.
+TEST(MainScreen, ALeftValueTooWideStopsBeforeTheRightLabel) {
+    TempDir dir;
+    TestConsole con(J2000_NOON_ZONE);
+    CALCSTATE s(con, dir.path);
+    INIT(s);
+    s.HOUR = 4294967295u;
+    REFRESH(s);
+    SCOPED_TRACE(con.dump());
+    EXPECT_EQ(con.text(27, 5, 15), "4294967295h  0m");
+    for (int row : {5, 6}) EXPECT_EQ(con.text(42, row, 20), std::string(LABELS[row - 3]).substr(41, 20));
+}
+
 // The chains keep the four systems consistent: entering a position in one
 // system and converting back gives the same star.
 TEST(MainScreen, ChainsAgreeWithEachOther) {

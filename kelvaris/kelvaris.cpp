@@ -204,6 +204,13 @@ bool READSETTINGS(const std::filesystem::path& file, long double& LAT, long doub
             error = name + " line " + std::to_string(i + 1) + ": " + what[i] + " is not a number";
             return false;
         }
+        // Held to what the Config menu takes: a value it would refuse (a
+        // latitude of 1e300, a zone correction of days) fills the screen
+        // with NaN and with times of billions of hours.
+        if (!USABLEENTRY(v[i]) || (i == 3 && std::fabs(v[i]) > ZTCLIMIT)) {
+            error = name + " line " + std::to_string(i + 1) + ": " + what[i] + " is out of range";
+            return false;
+        }
     }
     LAT = v[0];
     LNG = v[1];

@@ -230,6 +230,12 @@ TEST(Settings, AnUnreadableFileGivesDefaultsAMessageAndIsKept) {
         {" 4.2E+0001\n-2.3E+0001\n", "KELVARIS.PCK line 3: missing (elevation)"},
         {"", "KELVARIS.PCK line 1: missing (latitude)"},
         {" 4.2E+0001\n-2.3E+0001\n600m\n2\n", "KELVARIS.PCK line 3: elevation is not a number"},
+        // Values the Config menu would refuse: they showed NaN and times of
+        // 4294967295 h, and overwrote the right-hand labels.
+        {"1e300\n-2.3E+0001\n 6.0E+0002\n 2.0E+0000\n", "KELVARIS.PCK line 1: latitude is out of range"},
+        {" 4.2E+0001\nnan\n 6.0E+0002\n 2.0E+0000\n", "KELVARIS.PCK line 2: longitude is not a number"},
+        {" 4.2E+0001\n-2.3E+0001\ninf\n 2.0E+0000\n", "KELVARIS.PCK line 3: elevation is not a number"},
+        {" 4.2E+0001\n-2.3E+0001\n 6.0E+0002\n 3.0E+0001\n", "KELVARIS.PCK line 4: zone time correction is out of range"},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -174,9 +174,14 @@ void configItem(CALCSTATE& s, int item) {
             }
             break;
         }
-        case 4:
-            if (!INPUTWINDOW(s, 2, 8, " ZTC : h m ").empty() && ENTERANGLE(s.S, s.ZTC)) writeZtc(s);
+        case 4: {
+            long double v = 0;
+            if (!INPUTWINDOW(s, 2, 8, " ZTC : h m ").empty() && ENTERANGLE(s.S, v) && std::fabs(v) <= ZTCLIMIT) {
+                s.ZTC = v;
+                writeZtc(s);
+            }
             break;
+        }
         case 5:
             s.RTFLAG = !s.RTFLAG;
             writeRt(s);

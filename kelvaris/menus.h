@@ -73,6 +73,12 @@ constexpr long double ENTRYLIMIT = 1.0e6L;
 // from the one shown beside them. Such an entry is ignored like an empty line.
 constexpr long double TIMEENTRYLIMIT = 32768.0L;
 
+// Largest zone time correction the calculator takes, hours: the clock
+// reading moves the date across midnight once, so zone time minus the
+// correction and the summer hour must stay within a day on either side.
+// A larger entry is ignored like an empty line.
+constexpr long double ZTCLIMIT = 23.0L;
+
 // True when an entered angle, time, elevation or epoch is finite and within
 // ENTRYLIMIT.
 bool USABLEENTRY(long double v);

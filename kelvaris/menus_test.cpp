@@ -176,6 +176,7 @@ TEST(ConfigMenu, EntriesChangeTheSiteAndShowAtOnce) {
     c.con.extended(DOWN).keys("\r1.25e3\r");            // elevation in exponential notation
     c.con.keys("\r12 m\r");                             // not one number: ignored
     c.con.extended(DOWN).keys("\r-5 30\r");             // ZTC -5.5 h
+    c.con.keys("\r24\r").keys("\r-999\r");              // beyond a day's carry: ignored
     c.con.extended(DOWN).keys("\r");                    // real time on
     runUntilWaiting(c, CONFIG);
     EXPECT_DOUBLE_EQ(static_cast<double>(c.s.LNG), 13.5);
