@@ -18,6 +18,9 @@ constexpr char CTRL_Z = 26;  // ends the data of a text file written on the old 
 // Fields 1 to 6, the coordinates, must stand on the number line; the rest may not.
 constexpr int REQUIRED_FIELDS = 6;
 constexpr std::size_t SHORT_NAME_LENGTH = 8;  // characters of the shown name a blank pad reaches
+// Characters of a name line quoted in a message: a file that is no catalogue
+// can have a "name line" thousands of characters long.
+constexpr std::size_t QUOTED_NAME_MAX = 40;
 
 bool isBlankLine(const std::string& line)
 {
@@ -168,8 +171,9 @@ bool READSTAR(const OPENCATALOGUEFILE& cat, long k, double todayDecimalYear, TAR
     }
     const long numberLineNo = static_cast<long>(nameIndex) + 2;
     if (lines.size() <= nameIndex + 1) {
-        error = cat.name + ", line " + std::to_string(numberLineNo) + ": the star \"" + shownText(lines[nameIndex])
-                + "\" has no line of numbers";
+        error = cat.name + ", line " + std::to_string(numberLineNo) + ": the star \""
+                + shownText(lines[nameIndex].substr(0, QUOTED_NAME_MAX))
+                + (lines[nameIndex].size() > QUOTED_NAME_MAX ? "..." : "") + "\" has no line of numbers";
         return false;
     }
     core::CatalogueEntry entry;

@@ -134,6 +134,11 @@ TEST_F(CatalogueFile, StrayCarriageReturnsAndControlBytes)
     EXPECT_EQ(catalogueStarName("X\rY\tZ\b"), "X?Y Z?  ");
     EXPECT_FALSE(READSTAR(cat, 2, 2000, s, err));
     EXPECT_EQ(err, "t.cat, line 4, field 2 (RA minutes): \"2?3\" is not a whole number");
+
+    // a file that is no catalogue: its first "name line" is quoted in part
+    const OPENCATALOGUEFILE binary = write(std::string(3000, '\x01') + "\x1a");
+    EXPECT_FALSE(READSTAR(binary, 1, 2000, s, err));
+    EXPECT_EQ(err, "t.cat, line 2: the star \"" + std::string(40, '?') + "...\" has no line of numbers");
 }
 
 }  // namespace
