@@ -46,6 +46,17 @@ tc_keys Escape
 tc_wait_gone "Configuration"
 tc_expect_at 4 1 " Date               :"
 
+# ---- a five-digit year, then the clock's date: nothing of it stays behind ----
+tc_keys Right Enter
+tc_wait_for " Date : dd mm yyyy "
+tc_type "1 1 32767"
+tc_keys Enter
+tc_wait_for " 1. 1.32767"
+tc_keys Escape   # ends the two-minute hold; the next tick puts the clock back
+tc_wait_gone "32767"
+tc_text 4 27 15 | grep -qE '^[ 0-9]{2}[0-9]\.[ 1][0-9]\.[0-9]{4}    $' || tc_fail "the date row keeps part of the longer date"
+tc_keys Left
+
 # ---- quit with Y ----
 tc_keys Left
 tc_keys Enter
