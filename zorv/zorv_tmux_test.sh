@@ -86,6 +86,24 @@ tc_expect_shell_back
 # 289 of the 300 nights: in late spring the star stands too near the Sun.
 [ "$(grep -c '^TESTSTAR Phase' "$TC_DIR/N.ZRV")" = 289 ] || tc_fail "the narrow run lacks nights of TESTSTAR"
 
+# Ctrl-Z at a key question gives the shell its ordinary terminal while the
+# planner is stopped; after fg a key is again read at once and not echoed.
+tc_resize 80 25
+tc_marker
+tc_run "$ZORV T.CAT"
+tc_wait_for "[Y] :"
+tc_keys C-z
+tc_wait_for "Stopped"
+tc_run "stty -a > stopped-mode.txt; fg"
+sleep 0.5
+tc_keys n
+tc_wait_for "[.ZRV] :"
+tc_expect_no_screen "[Y] : n"
+grep -q -- ' icanon' "$TC_DIR/stopped-mode.txt" && grep -q -- ' echo ' "$TC_DIR/stopped-mode.txt" \
+    || tc_fail "the stopped planner left the shell without line editing or echo"
+tc_keys C-c
+tc_expect_shell_back
+
 head -c 44 "$TC_DIR/T.ZRV" | grep -q '^=\{44\}$' || tc_fail "the report does not start with its night header"
 grep -q 'TESTSTAR Phase ->  .. 40 42 43>44>46' "$TC_DIR/T.ZRV" || tc_fail "the report lacks the first night of TESTSTAR"
 [ "$(grep -c '^TESTSTAR Phase' "$TC_DIR/T.ZRV")" = 2 ] || tc_fail "the report lacks a night of TESTSTAR"
