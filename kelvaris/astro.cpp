@@ -183,8 +183,8 @@ void READCLOCK(CALCSTATE& s) {
 }
 
 // Hours brought into 0 to 24 by whole days. An hour angle typed beyond a
-// day, or negative (east of the meridian), would otherwise leave the right
-// ascension below 0 or beyond 24 h after the single day's correction.
+// day, or negative (east of the meridian), would otherwise leave itself and
+// the right ascension below 0 or beyond 24 h after a single day's correction.
 namespace {
 long double TIMEOFDAY(long double hours) {
     long double h = std::fmod(hours, 24.0L);
@@ -195,6 +195,8 @@ long double TIMEOFDAY(long double hours) {
 
 void EQ1(CALCSTATE& s) {
     const long double LST = localSiderealTime(s);
+    // Shown without a sign: a typed -3 h (east) would read as 3 h (west).
+    s.HANGLE = TIMEOFDAY(s.HANGLE);
     s.RA = TIMEOFDAY(LST - s.HANGLE);
     astrolib::EQTOHOR(s.HANGLE, s.DECL, s.LAT, s.AZIMUT, s.Z, s.HI);
     astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);

@@ -411,7 +411,8 @@ TEST(MainScreen, ChainsAgreeWithEachOther) {
 }
 
 // A typed hour angle of any sign and size gives a right ascension within the
-// day, one whole number of days away from LST - HA (hours).
+// day, one whole number of days away from LST - HA (hours), and is itself
+// kept as the same angle within the day (-3 h is 21 h, east).
 TEST(MainScreen, AnyHourAngleGivesARightAscensionOfTheDay) {
     TestConsole con(J2000_NOON_ZONE);
     CALCSTATE s(con, ".");
@@ -428,6 +429,11 @@ TEST(MainScreen, AnyHourAngleGivesARightAscensionOfTheDay) {
         EXPECT_LT(s.RA, 24) << "HA " << static_cast<double>(ha);
         const double days = static_cast<double>((LST - ha - s.RA) / 24);
         EXPECT_NEAR(days, std::round(days), 1e-9) << "HA " << static_cast<double>(ha);
+        // The hour angle itself, shown without a sign, is the same angle within the day.
+        EXPECT_GE(s.HANGLE, 0) << "HA " << static_cast<double>(ha);
+        EXPECT_LT(s.HANGLE, 24) << "HA " << static_cast<double>(ha);
+        const double turns = static_cast<double>((ha - s.HANGLE) / 24);
+        EXPECT_NEAR(turns, std::round(turns), 1e-9) << "HA " << static_cast<double>(ha);
     }
 }
 
