@@ -30,9 +30,11 @@ bool isBlankLine(const std::string& line)
     return true;
 }
 
-// Reads lines up to Ctrl-Z or the end of the file, without their line ends;
-// stops after maxLines when that is not 0.
-bool readLines(const fs::path& path, std::vector<std::string>& lines, std::size_t maxLines = 0)
+// Hands each line up to Ctrl-Z or the end of the file, without its line
+// end, to take(line), which returns false to stop. One line at a time, so
+// a large file opened by mistake costs no more memory than its longest line.
+template <typename Take>
+bool forEachLine(const fs::path& path, Take take)
 {
     // Only a plain file: a folder cannot be read, and opening a named pipe
     // or a device would wait for a writer or read without end.
@@ -54,12 +56,24 @@ bool readLines(const fs::path& path, std::vector<std::string>& lines, std::size_
         // CR CR LF; every CR before the line end goes.
         while (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!(ended && line.empty()))
-            lines.push_back(line);
-        if (ended || (maxLines != 0 && lines.size() >= maxLines))
+        if (!(ended && line.empty()) && !take(line))
+            break;
+        if (ended)
             break;
     }
     return !in.bad();
+}
+
+// Reads count lines from line index first (from 0) on; the lines before it
+// are only skipped.
+bool readLines(const fs::path& path, std::size_t first, std::size_t count, std::vector<std::string>& lines)
+{
+    std::size_t index = 0;
+    return forEachLine(path, [&](const std::string& line) {
+        if (index++ >= first)
+            lines.push_back(line);
+        return lines.size() < count;
+    });
 }
 
 // Text from the file as the screen may show it: a tab as a blank, any other
@@ -115,15 +129,22 @@ std::string catalogueNameAsTyped(std::string_view text)
 
 bool reopenCatalogue(OPENCATALOGUEFILE& cat)
 {
-    std::vector<std::string> lines;
-    if (!readLines(cat.path, lines)) {
+    // Blank lines at the end are not counted: the lines up to the last one
+    // that is not blank make the records.
+    long lines = 0;
+    long lastFilled = 0;
+    const bool read = forEachLine(cat.path, [&](const std::string& line) {
+        ++lines;
+        if (!isBlankLine(line))
+            lastFilled = lines;
+        return true;
+    });
+    if (!read) {
         cat.open = false;
         cat.count = 0;
         return false;
     }
-    while (!lines.empty() && isBlankLine(lines.back()))
-        lines.pop_back();
-    cat.count = static_cast<long>((lines.size() + 1) / 2);
+    cat.count = (lastFilled + 1) / 2;
     cat.open = cat.count > 0;
     return cat.open;
 }
@@ -159,26 +180,27 @@ std::string catalogueStarName(std::string_view nameLine)
 
 bool READSTAR(const OPENCATALOGUEFILE& cat, long k, double todayDecimalYear, TARGETSTAR& star, std::string& error)
 {
+    // the name line and the line of numbers of star k
     std::vector<std::string> lines;
     const std::size_t nameIndex = static_cast<std::size_t>(2 * (k - 1));
-    if (k < 1 || !readLines(cat.path, lines, nameIndex + 2)) {
+    if (k < 1 || !readLines(cat.path, nameIndex, 2, lines)) {
         error = "cannot read " + cat.name;
         return false;
     }
-    if (lines.size() <= nameIndex) {
+    if (lines.empty()) {
         error = cat.name + ": there is no star " + std::to_string(k) + " any more";
         return false;
     }
     const long numberLineNo = static_cast<long>(nameIndex) + 2;
-    if (lines.size() <= nameIndex + 1) {
+    if (lines.size() < 2) {
         error = cat.name + ", line " + std::to_string(numberLineNo) + ": the star \""
-                + shownText(lines[nameIndex].substr(0, QUOTED_NAME_MAX))
-                + (lines[nameIndex].size() > QUOTED_NAME_MAX ? "..." : "") + "\" has no line of numbers";
+                + shownText(lines[0].substr(0, QUOTED_NAME_MAX))
+                + (lines[0].size() > QUOTED_NAME_MAX ? "..." : "") + "\" has no line of numbers";
         return false;
     }
     core::CatalogueEntry entry;
     std::string why;
-    const int bad = core::PARSENUMBERLINE(lines[nameIndex + 1], REQUIRED_FIELDS, entry, why);
+    const int bad = core::PARSENUMBERLINE(lines[1], REQUIRED_FIELDS, entry, why);
     if (bad != 0) {
         error = cat.name + ", line " + std::to_string(numberLineNo) + ", field " + std::to_string(bad) + " ("
                 + std::string(core::CATALOGUE_FIELD_NAMES[bad - 1]) + "): " + shownText(why);
@@ -187,7 +209,7 @@ bool READSTAR(const OPENCATALOGUEFILE& cat, long k, double todayDecimalYear, TAR
 
     const auto& f = entry.fields;
     star = TARGETSTAR{};
-    star.name = catalogueStarName(lines[nameIndex]);
+    star.name = catalogueStarName(lines[0]);
     star.equinox = todayDecimalYear;
     const int n = entry.fieldCount;
     if (n >= 7) star.equinox = f[6];
