@@ -21,6 +21,18 @@ long double wrapDay(long double h) {
     return h;
 }
 
+// An angle brought into 0 to one turn (24 h or 360 deg) by whole turns. The
+// right ascension and the ecliptic longitude are shown without a sign, so a
+// typed -2 30 h would read as 2 h 30 m instead of 21 h 30 m.
+long double withinTurn(long double v, long double turn) {
+    long double r = std::fmod(v, turn);
+    if (r < 0) r += turn;
+    return r >= turn ? 0 : r;
+}
+
+constexpr long double HOURSPERTURN = 24;
+constexpr long double DEGREESPERTURN = 360;
+
 }  // namespace
 
 long double PHASE(long double JD, long double EPOCH, long double PERIOD) {
@@ -54,9 +66,9 @@ void coordItem(CALCSTATE& s, int item) {
     if (INPUTWINDOW(s, 23, 4 + item, COORDTITLES[item - 1]).empty() || !ENTERANGLE(s.S, v)) return;
     switch (item) {
         case 1: s.HANGLE = v; break;
-        case 2: s.RA = v; break;
+        case 2: s.RA = withinTurn(v, HOURSPERTURN); break;
         case 3: s.DECL = v; break;
-        case 4: s.ELONG = v; break;
+        case 4: s.ELONG = withinTurn(v, DEGREESPERTURN); break;
         case 5: s.ELAT = v; break;
         case 6: s.AZIMUT = v; break;
         case 7:
@@ -174,7 +186,10 @@ void otherItem(CALCSTATE& s, OLDPOS& o, int item) {
             if (enterNumber(s, 7, " Epoch : yyyy.yy ", ENTRYLIMIT, s.TOYEAR)) PREC(s, o);
             break;
         case 4:
-            if (!INPUTWINDOW(s, 32, 8, " Old R.A. : h m s ").empty() && ENTERANGLE(s.S, o.OLDRA)) PREC(s, o);
+            if (!INPUTWINDOW(s, 32, 8, " Old R.A. : h m s ").empty() && ENTERANGLE(s.S, o.OLDRA)) {
+                o.OLDRA = withinTurn(o.OLDRA, HOURSPERTURN);
+                PREC(s, o);
+            }
             break;
         case 5:
             if (!INPUTWINDOW(s, 32, 9, " Old D. : d m s ").empty() && ENTERANGLE(s.S, o.OLDDECL)) PREC(s, o);

@@ -556,6 +556,44 @@ TEST(CoordMenu, EachSystemIsTurnedIntoRaAndDecl) {
     EXPECT_NEAR(static_cast<double>(f.s.HANGLE), std::fmod(LST - 12.5 + 24, 24), 1e-9);
 }
 
+// Angles shown without a sign are kept within one turn when typed negative:
+// an hour angle of -3 h (east) read as 3 h (west), a right ascension of
+// -2 30 as 2 h 30 m, an ecliptic longitude of -45 deg as 45 deg.
+TEST(CoordMenu, NegativeAnglesShownWithoutSignAreTakenWithinTheTurn) {
+    struct Case {
+        int downs;
+        std::string line;
+        int row;                  // of the value in the window and ...
+        int mainRow;              // ... on the main screen, column 64
+        std::string window, main;
+    };
+    const std::vector<Case> cases = {
+        {0, "-3", 1, 23, "  21h  0m  0.00s", " 21h  0m  0.00s"},
+        {1, "-2 30", 2, 22, "  21h 30m  0.00s", " 21h 30m  0.00s"},
+        {3, "-45", 4, 18, std::string(" 315") + DEG + "  0'  0.00\"", std::string("315") + DEG + "  0'  0.00\""},
+    };
+    const At w = COORDWIN;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        Calc c(SUMMERNIGHT, false);
+        for (int i = 0; i < k.downs; ++i) c.con.extended(DOWN);
+        c.con.keys("\r" + k.line + "\r");
+        runUntilWaiting(c, COORD);
+        EXPECT_EQ(c.con.text(w.col(32), w.row(k.row), 16), k.window);
+        Calc d(SUMMERNIGHT, false);
+        for (int i = 0; i < k.downs; ++i) d.con.extended(DOWN);
+        d.con.keys("\r" + k.line + "\r").key(ESC);
+        run(d, COORD);
+        EXPECT_EQ(d.con.text(64, k.mainRow, 15), k.main);
+    }
+    // The old right ascension of the Other menu likewise.
+    Calc o(SUMMERNIGHT, false);
+    o.con.extended(DOWN).extended(DOWN).extended(DOWN).keys("\r-2 30\r");
+    runUntilWaiting(o, OTHER);
+    EXPECT_EQ(o.con.text(OTHERWIN.col(33), OTHERWIN.row(4), 15), " 21h 30m  0.00s");
+    EXPECT_NEAR(static_cast<double>(o.s.RA), 21.5, 1e-9);  // equal epochs: the same position
+}
+
 TEST(CoordMenu, RealTimeEntryReadsTheClockAndClosingRedrawsTheMainScreen) {
     Calc c(SUMMERNIGHT, true);
     c.con.advance(60000);  // the clock moves on while the menu is open
