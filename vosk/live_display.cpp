@@ -82,12 +82,12 @@ void LiveDisplay::drawStarBox()
     FRAMEBOX(con_, 1, 1, 60, jdRow_);
     con_.window(1, 1, console::COLUMNS, console::ROWS);
     pieces(3, 2, {{"              STAR :  ", n}, {star_.name, c_.highlight}});
-    const std::string equinox = format("%6.1f", star_.equinox);
+    const std::string equinox = fixedInWidth(star_.equinox, 6, 1, EQUINOX_ROOM);
     con_.putText(3, 3, "   RIGHT ASCENSION : " + HOURSTEXT(star_.raHours) + "  (" + equinox + ")", n);
     con_.putText(3, 4, "       DECLINATION : " + HOURSTEXT(star_.decDegrees) + "  (" + equinox + ")", n);
     if (star_.ephemeris)
-        con_.putText(3, 5, "   EPOCH 0 :  " + format("%13.5f", star_.epoch) + "     PERIOD : "
-                               + format("%13.8f", star_.period), n);
+        con_.putText(3, 5, "   EPOCH 0 :  " + fixedInWidth(star_.epoch, 13, 5, EPHEMERIS_ROOM) + "     PERIOD : "
+                               + fixedInWidth(star_.period, 13, 8, EPHEMERIS_ROOM), n);
 }
 
 void LiveDisplay::askSide()

@@ -245,8 +245,19 @@ TEST_F(LiveDisplay, StarsAtThePolesAndAbsurdNumbersShowFiniteValues)
                 EXPECT_EQ(screen.find(bad), std::string::npos) << pos << side << "\n" << screen;
             const std::string zd = con.text(46, 17, 10);
             EXPECT_EQ(zd.substr(7, 1), ":") << zd;
+            // numbers too long for their fields stay inside the star box
+            const int lastRow = std::string(pos) == "2" ? 4 : 5;  // South has no ephemeris line
+            for (int row = 2; row <= lastRow; ++row) {
+                EXPECT_EQ(con.cell(59, row).ch, 186) << pos << side << " row " << row << "\n" << screen;
+                EXPECT_EQ(con.cell(63, row).ch, 186) << pos << side << " row " << row;
+            }
         }
     }
+    TestConsole con(fixedClock());
+    con.keys("\rF").keys("3").keys("\rY").keys("E").advance(1000);
+    run(con, "poles");
+    EXPECT_TRUE(textAt(con, 3, 3, "   RIGHT ASCENSION :  **:**:**.***  (******)"));
+    EXPECT_TRUE(textAt(con, 3, 5, "   EPOCH 0 :  2450000.00000     PERIOD :    0.00000000"));
 }
 
 TEST_F(LiveDisplay, SideQuestionTakesEnterAsTheCurrentSideAndIgnoresOtherKeys)

@@ -1,6 +1,7 @@
 #include "vosk/screen.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -133,6 +134,14 @@ std::string format(const char* fmt, ...)
     std::vsnprintf(buf, sizeof buf, fmt, args);
     va_end(args);
     return buf;
+}
+
+std::string fixedInWidth(double value, int width, int decimals, int room)
+{
+    const std::string text = std::isfinite(value) ? format("%*.*f", width, decimals, value) : std::string();
+    if (text.empty() || static_cast<int>(text.size()) > room)
+        return std::string(static_cast<std::size_t>(width), '*');
+    return text;
 }
 
 }  // namespace vosk

@@ -70,4 +70,16 @@ std::string zoneText(int zoneHours);
 // Formats like printf; the screens' fixed-point fields.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// value fixed-point with decimals in at least width characters, right-aligned;
+// a value that needs more than room characters (or is not finite) shows as
+// width asterisks, so an absurd number from a catalogue or an answer cannot
+// run over the frame beside its field.
+std::string fixedInWidth(double value, int width, int decimals, int room);
+// Characters an equinox may take in the star box and the star confirmation
+// (any year of ten digits).
+inline constexpr int EQUINOX_ROOM = 12;
+// Characters the epoch and the period may each take on the ephemeris line of
+// the star box before it reaches the box's right side.
+inline constexpr int EPHEMERIS_ROOM = 14;
+
 }  // namespace vosk

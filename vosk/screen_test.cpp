@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vosk {
 namespace {
 
@@ -45,6 +47,23 @@ TEST(Boxes, TitleCentredWithBlanksAsBorderAndCut)
     console::TestConsole narrow;
     TITLEBOX(narrow, 10, 1, 13, 3, "X");  // too narrow for a title
     EXPECT_EQ(narrow.text(11, 1, 2), "\xC9\xBB");
+}
+
+TEST(FixedInWidth, LongNumbersBecomeAsterisksBeyondTheirRoom)
+{
+    struct Case { double value; int width, decimals, room; const char* text; } cases[] = {
+        {2000, 6, 1, 12, "2000.0"},
+        {1950.04, 6, 1, 12, "1950.0"},
+        {-12000, 6, 1, 12, "-12000.0"},           // wider than 6, still in its room
+        {1e20, 6, 1, 12, "******"},
+        {-1e9, 6, 1, 12, "******"},               // "-1000000000.0" is 13 characters
+        {std::nan(""), 6, 1, 12, "******"},
+        {2450000.1234, 13, 5, 14, "2450000.12340"},
+        {1e-310, 13, 8, 14, "   0.00000000"},
+        {123456789.5, 13, 5, 14, "*************"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fixedInWidth(c.value, c.width, c.decimals, c.room), c.text) << c.value;
 }
 
 }  // namespace

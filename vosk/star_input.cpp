@@ -78,7 +78,7 @@ double readCoordinate(console::Console& con, bool& parsed)
     return SEXATODEC(rec);
 }
 
-std::string epochText(double equinox) { return format("%6.1f", equinox); }
+std::string epochText(double equinox) { return fixedInWidth(equinox, 6, 1, EQUINOX_ROOM); }
 
 void waitForKeyAfter(console::Console& con, const std::string& message)
 {
