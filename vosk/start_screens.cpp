@@ -26,9 +26,10 @@ void titleScreen(VOSK& v)
     at(con, 18, 3, BANNER, c.highlight);
     at(con, 29, 6, "VOSK Program", c.normal);
     at(con, 3, 9, std::string("                            Version ") + VERSION_TEXT, c.normal);
+    // 9 characters each keep the line on its row beside a 40-character location
     at(con, 3, 16,
-       "     " + v.params.location + "  [" + format("%6.2f", v.params.longitudeHours) + " h  "
-           + format("%6.2f", v.params.latitudeDegrees) + " deg ]",
+       "     " + v.params.location + "  [" + fixedInWidth(v.params.longitudeHours, 6, 2, 9) + " h  "
+           + fixedInWidth(v.params.latitudeDegrees, 6, 2, 9) + " deg ]",
        c.normal);
     at(con, 3, 18, "     Today is      ", c.normal);
     at(con, 3, 20, "     Current Time  ", c.normal);
@@ -79,7 +80,8 @@ void VIEWPARAMS(VOSK& v)
     con.textAttr(c.highlight);
     con.writeln(p.location);
     con.textAttr(c.normal);
-    auto value = [](double x) { return format("%14.10f", x); };
+    // 24 characters keep the longest line, a correction with " [deg]", inside the box
+    auto value = [](double x) { return fixedInWidth(x, 14, 10, 24); };
     con.writeln();
     con.writeln("  Longitude : " + value(p.longitudeHours) + " [h]");
     con.writeln("  Latitude  : " + value(p.latitudeDegrees) + " [deg]");
