@@ -43,16 +43,17 @@ long double cosineQuotient(long double num, long double den) {
     return num < 0 ? -1 : 1;
 }
 
-// A sine or cosine built from products of sines and cosines of valid angles
-// can come out a few units in the last place beyond +-1 (a star at the
-// zenith, an azimuth of exactly 180 degrees). Such a value is the limit
-// itself: brought back to +-1 here, it reaches ARCSIN and ARCCOS without
-// their invalid-argument pause, which would stop the observer for nothing.
-// Anything further out (a genuinely impossible geometry) still pauses.
-constexpr long double ROUNDING_SLACK = 1e-12L;
+// In the horizontal conversions the arguments of ARCSIN and ARCCOS are, for
+// any real hour angle, declination, azimuth, altitude and latitude, a sine or
+// a cosine: they can leave +-1 only by rounding (a star at the zenith or at a
+// celestial pole, an azimuth of exactly 180 degrees, a site within seconds of
+// arc of a pole, where cos(latitude) amplifies the rounding). Such a value is
+// the limit itself: brought back to +-1 here it reaches ARCSIN and ARCCOS
+// without their invalid-argument pause, which would stop the observer for
+// nothing, every second in real-time mode.
 long double withinRounding(long double x) {
-    if (x > 1 && x < 1 + ROUNDING_SLACK) return 1;
-    if (x < -1 && x > -1 - ROUNDING_SLACK) return -1;
+    if (x > 1) return 1;
+    if (x < -1) return -1;
     return x;
 }
 

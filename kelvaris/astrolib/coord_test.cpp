@@ -143,6 +143,15 @@ TEST_F(Coord, ValidPositionsOnTheLimitsNeverPause) {
         EQTOHOR(1e-13L, lat, lat, azim, z, h);  // a star at the zenith, just off the meridian
         EXPECT_NEAR(h, 90, 1e-6L) << "latitude " << lat;
     }
+    // A celestial pole seen from a site seconds of arc from the Earth's pole
+    // (-89 59 51 is a polar station), at every hour angle.
+    for (long double lat : {-89.9975L, 89.9975L, -89.99999L}) {
+        for (int t = 1; t < 24; ++t) {
+            long double azim = 0, z = 0, h = 0;
+            EQTOHOR(t, lat < 0 ? -90 : 90, lat, azim, z, h);
+            EXPECT_NEAR(std::fabs(h), std::fabs(lat), 1e-6L);
+        }
+    }
     EXPECT_TRUE(notices.empty()) << notices.size() << " pauses, first: " << notices.front();
 }
 
