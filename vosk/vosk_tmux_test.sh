@@ -77,6 +77,22 @@ sleep 1.2
 tc_keys Escape
 tc_wait_for "OPTIONS :"
 tc_expect_at 15 3 "   < R >  - REPEAT Last Star"
+
+# a record with a stray CR: the message stays on its line of the box
+printf 'GH Cas\r\r\n1 0\r2 50 0 0\r\r\n' >"$TC_DIR/stray.cat"
+tc_keys o
+tc_wait_for "Enter STAR FILE Name [.CAT] :"
+tc_type stray
+tc_keys Enter
+tc_wait_for "FILE : stray.cat"
+tc_keys f
+tc_wait_for "Enter Star Position in File (1..1)"
+tc_keys Enter
+tc_wait_for "This star cannot be read:"
+tc_expect_at 10 5 '   stray.cat, line 2, field 2 (RA minutes): "0?2" is not a whole number'
+tc_expect_at 10 77 "║"
+tc_keys x
+tc_wait_for "OPTIONS :"
 tc_keys q
 tc_expect_shell_back
 
