@@ -369,14 +369,8 @@ void INIT(CALCSTATE& s) {
     con.gotoXY(1, 25);
     con.clrEol();
     con.write(std::string(22, ' '));
-    con.textAttr(s.BLR);
-    con.write("\x1A \x1B");
-    con.textAttr(s.BLGR);
-    con.write("  -  Select     ");
-    con.textAttr(s.BLR);
-    con.write("ENTER");
-    con.textAttr(s.BLGR);
-    con.write("  -  Alter");
+    WRITEPIECES(con, {{s.BLR, "\x1A \x1B"}, {s.BLGR, "  -  Select     "}, {s.BLR, "ENTER"},
+                      {s.BLGR, "  -  Alter"}});
 
     con.textAttr(s.BCBL);
     for (int i = 0; i < 21; ++i) WRITEAT(s, 1, 3 + i, LABELS[i]);

@@ -37,6 +37,13 @@ void BEEP1(console::Console& con) {
     con.noSound();
 }
 
+void WRITEPIECES(console::Console& con, std::initializer_list<TEXTPIECE> PIECES) {
+    for (const TEXTPIECE& piece : PIECES) {
+        con.textAttr(piece.ATTR);
+        con.write(piece.TEXT);
+    }
+}
+
 void HIDECURSOR(console::Console& con) { con.showCursor(false); }
 void SHOWCURSOR(console::Console& con) { con.showCursor(true); }
 

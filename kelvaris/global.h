@@ -4,7 +4,9 @@
 
 #include "console/console.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,15 @@ bool FILEEXISTS(const std::filesystem::path& FILENAME);
 void BEEP(console::Console& con);
 // Single short beep: 880 Hz for 50 ms.
 void BEEP1(console::Console& con);
+// One piece of a help line: its text and the attribute it is written in.
+struct TEXTPIECE {
+    std::uint8_t ATTR;
+    std::string_view TEXT;
+};
+// Writes the pieces one after the other at the cursor, each in its attribute;
+// the current attribute is the last piece's afterwards.
+void WRITEPIECES(console::Console& con, std::initializer_list<TEXTPIECE> PIECES);
+
 void HIDECURSOR(console::Console& con);
 void SHOWCURSOR(console::Console& con);
 

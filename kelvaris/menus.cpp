@@ -88,20 +88,9 @@ void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALU
     if (VALUES) VALUES();
 
     con.gotoXY(1, m.HELPROW);
-    con.textAttr(s.BLGR);
-    con.write("   ");
-    con.textAttr(s.BLR);
-    con.write(std::string{ARROWUP, ARROWDOWN});
-    con.textAttr(s.BLGR);
-    con.write(" - Select   ");
-    con.textAttr(s.BLR);
-    con.write("ENTER");
-    con.textAttr(s.BLGR);
-    con.write(" -  Alter   ");
-    con.textAttr(s.BLR);
-    con.write("Esc");
-    con.textAttr(s.BLGR);
-    con.write(" -  Quit");
+    const char arrows[] = {ARROWUP, ARROWDOWN, '\0'};
+    WRITEPIECES(con, {{s.BLGR, "   "}, {s.BLR, arrows}, {s.BLGR, " - Select   "}, {s.BLR, "ENTER"},
+                      {s.BLGR, " -  Alter   "}, {s.BLR, "Esc"}, {s.BLGR, " -  Quit"}});
     con.clrEol();
 
     s.VC = 1;
