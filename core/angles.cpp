@@ -6,6 +6,12 @@ namespace core {
 
 double DMSTODEC(int units, int minutes, double seconds)
 {
+    // A value between -1 and 0 cannot carry its sign on a units field of 0,
+    // so catalogues write it on the minutes: "0 -17 57.0" is -0 17' 57".
+    // The seconds then belong to the same negative value; added with their
+    // own sign they would give -0 16' 03", four minutes of arc off.
+    if (units == 0 && minutes < 0)
+        return minutes / 60.0 - std::abs(seconds) / 3600.0;
     const bool negative = units < 0;
     const double v = std::abs(static_cast<double>(units)) + minutes / 60.0 + seconds / 3600.0;
     return negative ? -v : v;

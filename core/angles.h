@@ -20,8 +20,10 @@ constexpr double PI = 3.14159265359;
 // A sexagesimal value as a decimal value in the unit of the first field.
 //   units   whole degrees or hours; carries the sign of the whole value
 //   minutes whole minutes, added with their own sign
-//   seconds seconds, added with their own sign
-// DMSTODEC(-1, -30, 0) = -0.5; DMSTODEC(0, -30, 0) = -0.5; no range limits.
+//   seconds seconds, added with their own sign, except after units 0 and
+//           negative minutes, where they belong to that negative value
+// DMSTODEC(-1, -30, 0) = -0.5; DMSTODEC(0, -30, 0) = -0.5;
+// DMSTODEC(0, -17, 57) = -(17/60 + 57/3600); no range limits.
 double DMSTODEC(int units, int minutes, double seconds);
 
 // Arc cosine of x in radians, [0, pi], by pi/2 - atan(x / sqrt(1 - x^2)).

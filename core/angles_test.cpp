@@ -18,6 +18,8 @@ TEST(DmsToDec, SignLivesOnTheUnitsField)
         {-1, -30, 0, -0.5},  // minutes keep their own sign before the negation
         {0, 30, 0, 0.5},     // "-0" read as an integer is 0: the sign is gone
         {0, -30, 0, -0.5},
+        {0, -17, 57.0, -(17 / 60.0 + 57 / 3600.0)},  // del Ori: the minus on the minutes is the value's
+        {0, -17, -57.0, -(17 / 60.0 + 57 / 3600.0)},
         {0, 0, -36, -0.01},
         {5, 0, 3600, 6.0},   // no range limits on the fields
         {0, 45, 12.5, 0.75347222222222},
