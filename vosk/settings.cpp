@@ -3,6 +3,7 @@
 #include "vosk/clock.h"
 #include "vosk/numbers.h"
 
+#include <cmath>
 #include <fstream>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,10 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     // optional values follow on the line of the latitude.
     static const char* const NAMES[] = {"longitude", "latitude"};
     double* const targets[] = {&params.longitudeHours, &params.latitudeDegrees};
+    // A site off the globe is a mistyped number (a lost decimal point), and
+    // every reading at the telescope would be wrong without a word.
+    static const double LIMITS[] = {24, 90};      // hours east, degrees north
+    static const char* const RANGES[] = {"-24 to 24 hours", "-90 to 90 degrees"};
     std::vector<std::string> values;
     std::size_t next = 0;
     for (int k = 0; k < 2; ++k) {
@@ -105,6 +110,8 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
         const auto value = parseDecimal(values[next]);
         if (!value)
             return errorAt(lineNo, std::string("the ") + NAMES[k] + " \"" + values[next] + "\" is not a number");
+        if (std::abs(*value) > LIMITS[k])
+            return errorAt(lineNo, std::string("the ") + NAMES[k] + " \"" + values[next] + "\" is outside " + RANGES[k]);
         *targets[k] = *value;
         ++next;
     }

@@ -99,6 +99,8 @@ TEST_F(SettingsFile, MalformedValuesNameTheirLine)
         {"Home\n1.5x 48.2\n", 2, "longitude \"1.5x\""},
         {"Home\n1.5\n48,2\n", 3, "latitude \"48,2\""},
         {"Home\n1.5 48.2 1.5\n", 2, "time zone \"1.5\""},
+        {"Home\n1.5 495691 1\n", 2, "latitude \"495691\" is outside -90 to 90 degrees"},
+        {"Home\n-25 48.2\n", 2, "longitude \"-25\" is outside -24 to 24 hours"},
         {"Home\n1.5 48.2 25\n", 2, "time zone \"25\""},
         {"Home\n1.5 48.2 1 0.1 x\n", 2, "EAST declination correction \"x\""},
         {"Home\n1.5\n", 3, "ends before the latitude"},

@@ -186,18 +186,20 @@ TEST_F(ViewParams, BuiltInDefaultsAndBackToTheMenu)
 // Settings numbers too long for their fields: every line stays on its row.
 TEST_F(ViewParams, HugeSettingsNumbersStayInTheirRows)
 {
-    writeSettings("Far Away Observatory on a long site name\r\n123456789.5 -1e10 5 1e30 -2e15 0 0\r\n");
+    // The site itself is held on the globe when the file is read; the
+    // corrections have no such bound.
+    writeSettings("Far Away Observatory on a long site name\r\n-23.99 -89.99 5 1e30 -2e15 0 0\r\n");
     TestConsole title(fixedClock());
     run(title);
-    EXPECT_TRUE(textAt(title, 3, 16, "     Far Away Observatory on a long site name  [****** h  ****** deg ]"));
+    EXPECT_TRUE(textAt(title, 3, 16, "     Far Away Observatory on a long site name  [-23.99 h  -89.99 deg ]"));
 
     TestConsole con(fixedClock());
     con.keys("\r").keys("v");
     run(con);
     ASSERT_TRUE(exhausted);
     EXPECT_TRUE(textAt(con, 5, 6, "  Location : Far Away Observatory on a long site name"));
-    EXPECT_TRUE(textAt(con, 5, 8, "  Longitude : 123456789.5000000000 [h]"));
-    EXPECT_TRUE(textAt(con, 5, 9, "  Latitude  : -10000000000.0000000000 [deg]"));
+    EXPECT_TRUE(textAt(con, 5, 8, "  Longitude : -23.9900000000 [h]"));
+    EXPECT_TRUE(textAt(con, 5, 9, "  Latitude  : -89.9900000000 [deg]"));
     EXPECT_TRUE(textAt(con, 5, 12, "  Correction for EAST HOUR  ANGLE Wheel : ************** [h]"));
     EXPECT_TRUE(textAt(con, 5, 13, "  Correction for EAST DECLINATION Wheel : ************** [deg]"));
     EXPECT_TRUE(textAt(con, 5, 19, "                                 - Press any key ..."));
