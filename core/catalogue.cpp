@@ -1,6 +1,7 @@
 #include "core/catalogue.h"
 
 #include "core/angles.h"
+#include "core/eclipse.h"
 
 #include <cerrno>
 #include <charconv>
@@ -327,17 +328,8 @@ STARREC PLANNERSTAR(const CatalogueEntry& e)
     s.totality_days = std::abs(f[8]);
     s.period_days = std::abs(f[9]);
     s.epoch_jd = f[10];
-    double e2 = f[11];
-    if (e2 == 1)
-        e2 = 0;
-    s.hasSecondary = e2 != 0;
-    if (s.hasSecondary) {
-        if (e2 < 0.1)
-            e2 = 0.1;
-        else if (e2 > 0.9)
-            e2 = 0.9;
-    }
-    s.secondaryPhase = e2;
+    s.secondaryPhase = HELDSECONDARYPHASE(f[11]);
+    s.hasSecondary = s.secondaryPhase != 0;
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "kelvaris/kelvaris.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -49,6 +50,7 @@ void usage(std::FILE* out) {
                "  time at the site of KELVARIS.PCK in the current directory (written at quit).\n"
                "  Keys: Left and Right choose a menu, Enter opens it; in a menu Up and Down\n"
                "  choose an item, Enter alters it, Esc leaves; Quit and Y end the program.\n"
+               "  --night     the night palette: reds on black (SUITE_NIGHT=1 does the same)\n"
                "  --help      this text\n"
                "  --version   the version\n",
                out);
@@ -57,6 +59,7 @@ void usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    console::TerminalOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -68,8 +71,12 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (argc > 1) {
-        const std::string arg = argv[1];
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--night") {
+            options.night = true;  // reds on black; SUITE_NIGHT=1 does the same
+            continue;
+        }
         if (!arg.empty() && arg[0] == '-')
             std::fprintf(stderr, "kelvaris: unknown option %s\n", arg.c_str());
         else
@@ -80,7 +87,7 @@ int main(int argc, char** argv) {
     int status = 0;
     std::string farewell;
     try {
-        console::TerminalConsole term;
+        console::TerminalConsole term(options);
         status = kelvaris::KELVARIS(term, std::filesystem::current_path(), term.soundEnabled());
         farewell = farewellText(term);
     } catch (const std::exception& e) {
