@@ -5,6 +5,8 @@
 
 #include "core/calendar.h"
 
+#include <optional>
+
 namespace vosk {
 
 namespace {
@@ -64,6 +66,17 @@ private:
         toneOn_ = false;
     }
 
+    // The clock reading to a tenth of a second at the last drawing of the
+    // live fields, so they are drawn at most ten times a second.
+    struct Tenth {
+        int year, month, day, hour, minute, second, tenth;
+        bool operator==(const Tenth&) const = default;
+    };
+    static Tenth tenthOf(const TIMESTATE& t)
+    {
+        return Tenth{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths / 10};
+    }
+
     VOSK& v_;
     console::Console& con_;
     const Colours& c_;
@@ -73,6 +86,7 @@ private:
     int beepIndex_ = 1;
     bool pictureDrawn_ = false;
     bool toneOn_ = false;
+    std::optional<Tenth> drawnAt_;  // none: the next refresh draws whatever the clock reads
 };
 
 void LiveDisplay::drawStarBox()
@@ -230,8 +244,15 @@ void LiveDisplay::drawPicture(bool shown)
 void LiveDisplay::refresh()
 {
     GETCLOCK(con_, v_.time);
-    refreshSolution(sol_, star_, v_.time, v_.params, v_.side);
     const TIMESTATE& t = v_.time;
+    // The local Julian Date and the phase change in their sixth decimal
+    // about 12 times a second (1e-6 day is 0.0864 s): drawn on every poll of
+    // the keys they would cost a slow line most of its bytes. Within one
+    // tenth of a second nothing is drawn again; every second still shows.
+    if (drawnAt_ == tenthOf(t))
+        return;
+    drawnAt_ = tenthOf(t);
+    refreshSolution(sol_, star_, v_.time, v_.params, v_.side);
 
     putChars(con_, 66, 2, WEEKDAYTEXT(t, false));
     putChars(con_, 66, 3, DATETEXT(t));
@@ -306,6 +327,7 @@ void LiveDisplay::run()
         } while (!con_.keyPressed());
 
         const int key = readKeyUpper(con_);
+        drawnAt_.reset();  // a key may change what the fields show without moving the clock
         const bool manual = v_.time.manual;
         switch (key) {
         case 'S':

@@ -289,6 +289,27 @@ TEST_F(LiveDisplay, RefreshesOnEveryClockTick)
     EXPECT_TRUE(textAt(con, 41, 10, HOURSTEXT(sol.hourAngleWheel).substr(0, 9) + " "));
 }
 
+TEST_F(LiveDisplay, FastDigitsAreDrawnOncePerTenthOfASecond)
+{
+    // 21:15:03.00 is 0.8854514 of a day, .04 is 0.8854519 and .10 is 0.8854525:
+    // the sixth decimal of the local Julian Date moves at each of them, but
+    // a poll within the same tenth of a second draws nothing.
+    struct Case { long long ms; const char* jd; } cases[] = {
+        {0, "2452296.385451"}, {40, "2452296.385451"}, {100, "2452296.385453"}, {1000, "2452296.385463"}};
+    for (const auto& c : cases) {
+        TestConsole con(fixedClock());
+        typeStar(con);
+        con.keys("E");
+        for (long long ms = 0; ms < c.ms;) {  // polls 40 ms apart, as on the terminal
+            const long long step = std::min<long long>(40, c.ms - ms);
+            con.advance(step);
+            ms += step;
+        }
+        run(con);
+        EXPECT_TRUE(textAt(con, 65, 7, c.jd)) << c.ms;
+    }
+}
+
 TEST_F(LiveDisplay, ZoneShownAfterUt)
 {
     struct Case { const char* answer; const char* shown; } cases[] = {{"0\r", "21:15:03 UT   "}, {"-5\r", "21:15:03 UT-5 "}};

@@ -13,6 +13,14 @@
 # measures. The live display ignores the q; the starter's helper leaves it
 # with Esc once the measurement is over and quits from the menu.
 set -u
+if [ $# -lt 3 ] || [ $# -gt 4 ]; then
+    echo "usage: $0 VOSK EXAMPLES CONSOLE [SECONDS]" >&2
+    echo "  VOSK      the vosk program (e.g. build/bin/vosk)" >&2
+    echo "  EXAMPLES  the folder of vosk.cfg and binaries.cat (examples/)" >&2
+    echo "  CONSOLE   the folder of measure_idle.sh and tmux_check.sh (console/)" >&2
+    echo "  SECONDS   length of the measurement of the live display, default 10" >&2
+    exit 2
+fi
 VOSK=$(realpath "$1")
 EXAMPLES=$(realpath "$2")
 CONSOLE=$(realpath "$3")

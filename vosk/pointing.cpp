@@ -2,6 +2,7 @@
 
 #include "core/angles.h"
 #include "core/calendar.h"
+#include "core/eclipse.h"
 #include "core/site.h"
 #include "core/sun.h"
 
@@ -155,15 +156,7 @@ double STARPHASE(const UTINSTANT& ut, double raHours, double decDegrees, double 
     const double d = HELIOCORR(raHours, decDegrees, sunLongitudeAt(ut));
     const double T0 = epochHjd + d;
     const double J = core::JULIANDATE(ut.day, ut.month, ut.year) + ut.hours / 24;
-    const double x = (J - T0) / periodDays;
-    if (!std::isfinite(x))  // a period of a few 1e-300 days: no phase to show
-        return 0;
-    double phase = x - core::INTPART(x);
-    if (phase < 0)
-        phase += 1;
-    if (phase >= 1)  // a tiny negative fraction plus 1 rounds to 1
-        phase = 0;
-    return phase;
+    return core::PHASEOF(J, T0, periodDays);
 }
 
 STARPOSITION starPosition(double lstHours, double raHours, double decDegrees, double latitudeDegrees)
@@ -257,23 +250,13 @@ MINIMUMWINDOWS prepareMinimumWindows(double periodDays, double eclipseDays, doub
     MINIMUMWINDOWS w;
     if (periodDays <= 0)
         return w;
+    const core::ECLIPSEWINDOW e = core::ECLIPSEWINDOWS(periodDays, eclipseDays, totalityDays, secondaryPhase);
     w.valid = true;
-    const double P = periodDays;
-    double D = eclipseDays;
-    double d = totalityDays;
-    double interval = P;  // shortest interval between minima, days
-    if (secondaryPhase != 0) {
-        w.secondary = true;
-        w.f = secondaryPhase < 0.1 ? 0.1 : (secondaryPhase > 0.9 ? 0.9 : secondaryPhase);
-        interval = P * (w.f > 0.5 ? 1 - w.f : w.f);
-    }
-    if (D >= 0.95 * interval)
-        D = 0.95 * interval;
-    if (d > 0.8 * D)
-        d = 0.8 * D;
-    w.totality = d > 0;
-    w.a = D / (2 * P);
-    w.b = d / (2 * P);
+    w.secondary = e.hasSecondary;
+    w.f = e.secondaryPhase;
+    w.a = e.halfEclipse_phase;
+    w.b = e.halfTotality_phase;
+    w.totality = w.b > 0;
     return w;
 }
 

@@ -99,8 +99,8 @@ struct MINIMUMWINDOWS {
     double b = 0;              // half the totality duration, in phase
 };
 
-// Limits the eclipse duration to 0.95 of the shortest interval between
-// minima and the totality to 0.8 of the eclipse; all in days.
+// The windows of core::ECLIPSEWINDOWS for the durations and the period in
+// days; a period of 0 gives no windows.
 MINIMUMWINDOWS prepareMinimumWindows(double periodDays, double eclipseDays, double totalityDays,
                                      double secondaryPhase);
 

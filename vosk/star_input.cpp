@@ -1,9 +1,9 @@
 #include "vosk/star_input.h"
 
-#include "vosk/numbers.h"
 #include "vosk/sexagesimal.h"
 
 #include "core/calendar.h"
+#include "core/text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -168,7 +168,7 @@ void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
             equinox = DEFAULT_EQUINOX;
             break;
         }
-        if (const auto value = parseDecimal(line)) {
+        if (const auto value = core::parseDecimal(line)) {
             equinox = *value;
             break;
         }
@@ -236,7 +236,7 @@ bool CHOOSESTAR(VOSK& v, TARGETSTAR& star)
             k = 1;
             break;
         }
-        const auto value = parseWhole(line);
+        const auto value = core::parseWhole(line);
         if (!value) {
             badNumber(con);
             continue;

@@ -66,23 +66,15 @@ NIGHTGRID MAKENIGHT(const DATE& evening, const SITECONFIG& config)
     return night;
 }
 
-WINDOWS ECLIPSEWINDOWS(const core::STARREC& star)
+core::ECLIPSEWINDOW ECLIPSEWINDOWS(const core::STARREC& star)
 {
-    const double p = star.period_days;
-    const double e = star.secondaryPhase;
-    const double gap = star.hasSecondary ? p * std::min(e, 1 - e) : p;
-    double eclipse = star.eclipse_days;
-    if (eclipse > 0.95 * gap)
-        eclipse = 0.95 * gap;
-    double totality = star.totality_days;
-    if (totality > 0.8 * eclipse)
-        totality = 0.8 * eclipse;
-    return {eclipse / (2 * p), totality / (2 * p), e, star.hasSecondary};
+    return core::ECLIPSEWINDOWS(star.period_days, star.eclipse_days, star.totality_days,
+                                star.hasSecondary ? star.secondaryPhase : 0);
 }
 
-char WINDOWMARK(double phi, const WINDOWS& w)
+char WINDOWMARK(double phi, const core::ECLIPSEWINDOW& w)
 {
-    const double h = w.h, k = w.k;
+    const double h = w.halfEclipse_phase, k = w.halfTotality_phase;
     char mark = ' ';
     // Tested in this order, each hit replacing the mark: the primary minimum
     // (around phase 0 and 1), then the secondary around E.
@@ -97,7 +89,7 @@ char WINDOWMARK(double phi, const WINDOWS& w)
     if (k < phi && phi <= h)
         mark = '<';
     if (w.hasSecondary) {
-        const double e = w.secondary;
+        const double e = w.secondaryPhase;
         if (e - h <= phi && phi < e - k)
             mark = '>';
         if (e - k <= phi && phi < e)
@@ -110,19 +102,6 @@ char WINDOWMARK(double phi, const WINDOWS& w)
             mark = '<';
     }
     return mark;
-}
-
-double PHASEOF(double jd, double epoch_jd, double period_days)
-{
-    const double x = (jd - epoch_jd) / period_days;
-    if (!std::isfinite(x))
-        return 0;  // a period so short the cycle count overflows: no phase to tell
-    double phi = x - core::INTPART(x);
-    if (phi < 0)
-        phi += 1;
-    if (phi >= 1)  // a tiny negative fraction rounded up to 1: that is the minimum
-        phi = 0;
-    return phi;
 }
 
 namespace {
@@ -190,7 +169,7 @@ STARNIGHT SEARCHSTAR(const core::STARREC& star, const NIGHTGRID& night, double z
     double ra = star.ra_hours;
     double dec = star.dec_deg;
     core::PRECESS(ra, dec, star.equinox_year, night.targetEpoch);
-    const WINDOWS windows = ECLIPSEWINDOWS(star);
+    const core::ECLIPSEWINDOW windows = ECLIPSEWINDOWS(star);
 
     const double sinLat = std::sin(config.latitude_rad);
     const double cosLat = std::cos(config.latitude_rad);

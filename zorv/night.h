@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/catalogue.h"
+#include "core/eclipse.h"
 #include "core/site.h"
 #include "core/sun.h"
 #include "zorv/sites/site_config.h"
@@ -68,24 +69,14 @@ struct STARNIGHT {
     }
 };
 
-// Eclipse windows of a star in phase units: the durations limited to 0.95
-// of the shortest interval between minima and the totality to 0.8 of the
-// eclipse, halved and divided by the period.
-struct WINDOWS {
-    double h;  // half the eclipse
-    double k;  // half the totality
-    double secondary;  // phase of the secondary minimum, valid when hasSecondary
-    bool hasSecondary;
-};
-
-WINDOWS ECLIPSEWINDOWS(const core::STARREC& star);
+// The eclipse windows of a star in phase units, from its corrected record.
+core::ECLIPSEWINDOW ECLIPSEWINDOWS(const core::STARREC& star);
 
 // The mark of a phase in [0, 1): '>' descending branch, '-' bottom, '+' the
 // minimum itself, '<' ascending branch, ' ' outside all windows.
-char WINDOWMARK(double phase, const WINDOWS& w);
+char WINDOWMARK(double phase, const core::ECLIPSEWINDOW& w);
 
-// The phase in [0, 1) of an instant (JD) for an epoch and a period (days > 0).
-double PHASEOF(double jd, double epoch_jd, double period_days);
+using core::PHASEOF;
 
 // Searches one star over one night and builds its two chart lines when it
 // is listed in the given mode. The star must have a period above 0.

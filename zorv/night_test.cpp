@@ -49,39 +49,12 @@ TEST(NextDay, MonthAndYearEnds)
     }
 }
 
-TEST(EclipseWindows, DurationsLimitedByTheGapBetweenMinima)
-{
-    struct Case {
-        double eclipse, totality, period, secondary;
-        bool hasSecondary;
-        double h, k;
-    };
-    const Case cases[] = {
-        {0.2, 0, 2.0, 0, false, 0.05, 0},
-        {0.6, 0, 1.0, 0.5, true, 0.2375, 0},       // the gap is 0.5: D becomes 0.475
-        {0.1, 0.1, 1.0, 0, false, 0.05, 0.04},     // d becomes 0.8 D = 0.08
-        {0.3, 0, 1.0, 0.2, true, 0.095, 0},        // the gap is 0.2 on the short side
-        {5, 0, 2.0, 0, false, 0.475, 0},           // no secondary: the gap is P
-    };
-    for (const Case& c : cases) {
-        core::STARREC s;
-        s.eclipse_days = c.eclipse;
-        s.totality_days = c.totality;
-        s.period_days = c.period;
-        s.secondaryPhase = c.secondary;
-        s.hasSecondary = c.hasSecondary;
-        const zorv::WINDOWS w = zorv::ECLIPSEWINDOWS(s);
-        EXPECT_NEAR(w.h, c.h, 1e-12) << c.eclipse << " " << c.period;
-        EXPECT_NEAR(w.k, c.k, 1e-12) << c.eclipse << " " << c.period;
-    }
-}
-
 TEST(WindowMark, BranchesBottomsAndMinima)
 {
-    const zorv::WINDOWS noBottom{0.05, 0, 0, false};
-    const zorv::WINDOWS withBottom{0.1, 0.02, 0.4, true};
+    const core::ECLIPSEWINDOW noBottom{0.05, 0, 0, false};
+    const core::ECLIPSEWINDOW withBottom{0.1, 0.02, 0.4, true};
     struct Case {
-        const zorv::WINDOWS* w;
+        const core::ECLIPSEWINDOW* w;
         double phase;
         char mark;
     };
@@ -94,17 +67,6 @@ TEST(WindowMark, BranchesBottomsAndMinima)
     };
     for (const Case& c : cases)
         EXPECT_EQ(zorv::WINDOWMARK(c.phase, *c.w), c.mark) << c.phase;
-}
-
-TEST(Phase, InUnitRangeBeforeAndAfterTheEpoch)
-{
-    EXPECT_DOUBLE_EQ(zorv::PHASEOF(2451001.5, 2451000.0, 2.0), 0.75);
-    EXPECT_DOUBLE_EQ(zorv::PHASEOF(2450999.5, 2451000.0, 2.0), 0.75);  // before the epoch
-    EXPECT_EQ(zorv::PHASEOF(2451004.0, 2451000.0, 2.0), 0.0);
-    EXPECT_EQ(zorv::PHASEOF(2451000.0, 2451000.0 + 1e-300, 1e-300), 0.0);  // no overflow into NaN
-    const double tiny = zorv::PHASEOF(2451000.0, 2451000.0 + 4.7e-10, 1e7);
-    EXPECT_GE(tiny, 0.0);
-    EXPECT_LT(tiny, 1.0);
 }
 
 TEST(NightGrid, StepsAndDatesOfEachBuild)
@@ -243,7 +205,7 @@ zorv::STARNIGHT plainSearch(const core::STARREC& star, const DATE& evening, doub
     const core::SITE site = config.site();
     double ra = star.ra_hours, dec = star.dec_deg;
     core::PRECESS(ra, dec, star.equinox_year, core::DECIMALYEAR(evening.day, evening.month, evening.year));
-    const zorv::WINDOWS w = zorv::ECLIPSEWINDOWS(star);
+    const core::ECLIPSEWINDOW w = zorv::ECLIPSEWINDOWS(star);
     zorv::STARNIGHT r;
     DATE date = evening;
     double t = config.firstUT_hours - 0.25;

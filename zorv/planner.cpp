@@ -3,6 +3,7 @@
 #include "core/angles.h"
 #include "core/calendar.h"
 #include "core/catalogue.h"
+#include "core/text.h"
 #include "zorv/night.h"
 #include "zorv/range_check.h"
 #include "zorv/report.h"
@@ -52,17 +53,6 @@ std::filesystem::path resolve(const std::filesystem::path& directory, const std:
     return p.is_absolute() ? p : directory / p;
 }
 
-// Text from a file (a star name, a bad number in a message) as the console
-// shows it: control bytes must not reach the terminal as commands.
-std::string printable(std::string_view text)
-{
-    std::string s(text);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = '?';
-    return s;
-}
-
 // False for a day with a fraction: the chart's hour axis holds for a night
 // that starts at 0 h of its date, so 14.5 would compute every column 12 h
 // later than its label. Otherwise true unless the month is a calendar month
@@ -79,22 +69,6 @@ bool wholeDayInMonth(const DATE& date)
     if (date.month == 2 && core::ISLEAPYEAR(date.year))
         last = 29;
     return date.day >= 1 && date.day <= last;
-}
-
-std::vector<std::string> tokens(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
-            ++pos;
-        const std::size_t start = pos;
-        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t')
-            ++pos;
-        if (pos > start)
-            out.push_back(line.substr(start, pos - start));
-    }
-    return out;
 }
 
 class Run {
@@ -217,7 +191,7 @@ void Run::questions(const std::optional<std::string>& catalogueArg)
     if (change == 'Y') {
         for (;;) {
             io_.write(std::string(CRLF) + "Enter Maximum Zenith Distance for observations [20..90] : ");
-            const std::vector<std::string> t = tokens(line());
+            const std::vector<std::string> t = core::valuesOf(line());
             double limit;
             if (!t.empty() && core::PARSENUMBER(t[0], false, limit)) {
                 zenithLimit_ = std::clamp(limit, LOWEST_ZENITH_LIMIT, HIGHEST_ZENITH_LIMIT);
@@ -237,7 +211,7 @@ bool Run::series()
     DATE date;
     for (;;) {
         io_.write(std::string(CRLF) + "\n" + "Enter Day, Month & Year [DD MM YYYY] : ");
-        const std::vector<std::string> t = tokens(line());
+        const std::vector<std::string> t = core::valuesOf(line());
         double day, month, year;
         if (t.size() >= 3 && core::PARSENUMBER(t[0], false, day) && core::PARSENUMBER(t[1], true, month) &&
             core::PARSENUMBER(t[2], true, year) && fits(month, 0, 255, "month") &&
@@ -258,7 +232,7 @@ bool Run::series()
     int nights = 0;
     for (;;) {
         io_.write(std::string(CRLF) + "Enter NUMBER of days to calculate : ");
-        const std::vector<std::string> t = tokens(line());
+        const std::vector<std::string> t = core::valuesOf(line());
         double n;
         if (!t.empty() && core::PARSENUMBER(t[0], true, n) && fits(n, INT16_MIN_VALUE, INT16_MAX_VALUE, "number of days")) {
             nights = static_cast<int>(n);
@@ -307,7 +281,7 @@ void Run::showStar(const std::string& name)
     const int width = io_.columns();
     if (width > 0 && column + 1 >= static_cast<std::size_t>(width))
         return;  // no room for the name on this terminal
-    io_.write("\r\x1b[" + std::to_string(column) + "C\x1b[K" + fitted(printable(name), column));
+    io_.write("\r\x1b[" + std::to_string(column) + "C\x1b[K" + fitted(name, column));
 }
 
 std::string Run::fitted(const std::string& text, std::size_t column) const
@@ -343,6 +317,7 @@ void Run::night(int n, const DATE& evening, DATE& morning)
 
     const bool warnNow = !catalogueWarned_;
     bool anyListed = false;
+    bool anyPlanned = false;
     core::CatalogueEntry entry;
     while (reader.next(entry) == core::CatalogueReader::ENTRY) {
         const core::STARREC star = core::PLANNERSTAR(entry);
@@ -350,13 +325,14 @@ void Run::night(int n, const DATE& evening, DATE& morning)
         if (star.period_days == 0) {
             // No phase without a period: the star is never listed.
             if (warnNow) {
-                io_.warn("zorv: " + catalogueName_ + ", line " + std::to_string(entry.nameLineNumber) + ": \"" +
-                         printable(star.name) + "\" has period 0 and is not planned");
+                io_.warn(core::printableAscii("zorv: " + catalogueName_ + ", line " + std::to_string(entry.nameLineNumber) +
+                                              ": " + core::quotedText(star.name) + " has period 0 and is not planned"));
                 if (io_.cursorControl())
                     showProgress(n);
             }
             continue;
         }
+        anyPlanned = true;
         const STARNIGHT result = SEARCHSTAR(star, grid, zenithLimit_, config_, mode_);
         if (!result.listed(mode_))
             continue;
@@ -368,10 +344,13 @@ void Run::night(int n, const DATE& evening, DATE& morning)
     if (reader.status() == core::CatalogueReader::ERROR)
         throw RunStop(reader.error().message);
     if (warnNow && !reader.warning().empty()) {
-        io_.warn("zorv: " + printable(reader.warning()));
+        io_.warn("zorv: " + core::printableAscii(reader.warning()));
         if (io_.cursorControl())
             showProgress(n);
     }
+    // An empty plan from a catalogue that gave no star is no success.
+    if (!anyPlanned)
+        throw RunStop(catalogueName_ + ": no star in this catalogue can be planned");
     catalogueWarned_ = true;
     if (anyListed)
         report_.writeNightEnd();
@@ -418,11 +397,11 @@ int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesyst
         run.finish();
         return 0;
     } catch (const RunStop& stop) {
-        dialogue.warn("zorv: " + printable(stop.what()));
+        dialogue.warn("zorv: " + core::printableAscii(stop.what()));
     } catch (const ReportError& error) {
-        dialogue.warn("zorv: " + printable(error.what()));
+        dialogue.warn("zorv: " + core::printableAscii(error.what()));
     } catch (const RangeError& error) {
-        dialogue.warn("zorv: " + printable(error.what()));
+        dialogue.warn("zorv: " + core::printableAscii(error.what()));
     }
     return 1;
 }
