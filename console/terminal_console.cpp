@@ -112,6 +112,11 @@ bool environmentSet(const char* name)
     return v != nullptr && v[0] != '\0';
 }
 
+bool environmentOn(const char* name)
+{
+    return environmentSet(name) && std::strcmp(std::getenv(name), "0") != 0;
+}
+
 }  // namespace
 
 struct TerminalConsole::Impl {
@@ -120,6 +125,7 @@ struct TerminalConsole::Impl {
     SCREEN* screen = nullptr;
     bool utf8 = false;
     Colours colours = Colours::MONO;
+    Palette palette = Palette::MONOCHROME;
     bool soundOn = true;
     bool toneOn = false;
     Clock::time_point lastBell = Clock::time_point::min();
@@ -171,28 +177,29 @@ void leaveOnTerminate()
 
 void TerminalConsole::Impl::style(std::uint8_t attr, attr_t& attrs, short& pair) const
 {
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x07;
-    attrs = (attr & 0x80) ? A_BLINK : A_NORMAL;
+    const Style look = styleOf(attr, palette);
+    attrs = A_NORMAL;
+    if (look.blink)
+        attrs |= A_BLINK;
+    if (look.bold)
+        attrs |= A_BOLD;
+    if (look.reverse)
+        attrs |= A_REVERSE;
+    if (look.underline)
+        attrs |= A_UNDERLINE;
     pair = 0;
+    if (look.fg == colour::DEFAULT)
+        return;
     switch (colours) {
     case Colours::SIXTEEN:
-        pair = static_cast<short>(1 + fg + 16 * bg);
+        pair = static_cast<short>(1 + look.fg + 16 * look.bg);
         break;
     case Colours::EIGHT:
-        pair = static_cast<short>(PC_TO_CURSES[bg] * 8 + PC_TO_CURSES[fg & 7]);
-        if (fg & 8)
+        pair = static_cast<short>(PC_TO_CURSES[look.bg] * 8 + PC_TO_CURSES[look.fg & 7]);
+        if (look.fg & 8)
             attrs |= A_BOLD;
         break;
     case Colours::MONO:
-        // The monochrome adapter's rules: a background means reverse video,
-        // bright means bold, blue on black means underlined.
-        if (fg & 8)
-            attrs |= A_BOLD;
-        if (bg != 0)
-            attrs |= A_REVERSE;
-        else if ((fg & 7) == 1)
-            attrs |= A_UNDERLINE;
         break;
     }
 }
@@ -314,7 +321,13 @@ TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_uniq
                         init_pair(static_cast<short>(bg * 8 + fg), fg, bg);
         }
     }
-    setMonochrome(impl_->colours == Impl::Colours::MONO);
+    if (impl_->colours == Impl::Colours::MONO)
+        impl_->palette = Palette::MONOCHROME;
+    else if (options.night || environmentOn("SUITE_NIGHT"))
+        impl_->palette = Palette::NIGHT;
+    else
+        impl_->palette = Palette::COLOUR;
+    setPalette(impl_->palette);
     impl_->soundOn = options.sound && !environmentSet("SUITE_NO_SOUND");
 
     std::string leave;

@@ -2,7 +2,6 @@
 
 #include "kelvaris/astrolib/astrolib.h"
 #include "kelvaris/global.h"
-#include "kelvaris/kelvaris.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,14 +61,16 @@ std::string format(const char* fmt, auto... args) {
 
 // Time of day from its parts: "hh" "h " "mm" "m " "ss" "s", seconds rounded.
 // Seconds from 59.5 on round to the next minute (a clock never reads 60 s),
-// and that minute may carry into the hour; the day has no 24th hour.
+// and that minute may carry into the hour. The hours are never wrapped: a
+// time typed beyond a day stays beyond it, and 23:59:59.7 shows as 24 h
+// beside its own date, not as 0 h of a day shown a day early.
 std::string FMTHMS(unsigned h, unsigned m, long double sec) {
     long long whole = std::llround(sec);
     if (whole >= 60) {
         whole -= 60;
         if (++m >= 60) {
             m -= 60;
-            if (++h >= 24) h -= 24;
+            ++h;
         }
     }
     return format("%2uh %2um %2llds", h, m, whole);
@@ -313,14 +314,7 @@ void INIT(CALCSTATE& s) {
     s.LNG = DEFAULTLNG;
     s.ELEV = DEFAULTELEV;
     s.ZTC = DEFAULTZTC;
-    const std::filesystem::path file = s.DIR / SETTINGSNAME;
-    std::error_code ec;
-    if (FILEEXISTS(file))
-        READSETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, s.SETTINGSERROR);
-    else if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
-        // There but not readable (a folder, no permission): not to be
-        // replaced unseen at quit.
-        s.SETTINGSERROR = std::string(SETTINGSNAME) + ": cannot be read";
+    s.SETTINGS = READSETTINGS(s.DIR / SETTINGSNAME, s.LAT, s.LNG, s.ELEV, s.ZTC, s.SETTINGSERROR);
 
     READCLOCK(s);
     s.FROMYEAR = s.YEAR + astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY)) / 365.25L;

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "kelvaris/astrolib/astrolib.h"
+#include "kelvaris/settings.h"
 #include "kelvaris/windows.h"
 
 #include <array>
@@ -97,9 +98,17 @@ struct CALCSTATE {
     unsigned DEG = 0, MIN = 0;
     long double SEC = 0;
 
-    // Set by INIT when KELVARIS.PCK could not be read: what was wrong
-    // (empty when the settings were read or the defaults applied normally).
+    // What INIT found at KELVARIS.PCK, and what was wrong with it (empty
+    // when the settings were read or the defaults applied normally).
+    SETTINGSSTATE SETTINGS = SETTINGSSTATE::ABSENT;
     std::string SETTINGSERROR;
+
+    // False when the console's speaker is off: a refused key then costs no
+    // beep's delay either.
+    bool SOUNDON = true;
+    // True while refused keys follow each other with no pause: a run of
+    // them rings once.
+    bool REFUSEDRUN = false;
 };
 
 // Starts the calculator: settings file (or defaults), clock, colours, the

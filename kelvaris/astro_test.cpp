@@ -322,7 +322,10 @@ TEST(MainScreen, DisplayForms) {
         {FMTTIME(13.5083333333L), "13h 30m 30s"},
         {FMTTIME(0.0L), " 0h  0m  0s"},
         {FMTTIME(16 + 2 / 60.0L + 59.6L / 3600), "16h  3m  0s"},  // never "60s"
-        {FMTTIME(23 + 59 / 60.0L + 59.7L / 3600), " 0h  0m  0s"},
+        // The carry of rounded seconds never wraps the hours.
+        {FMTTIME(23 + 59 / 60.0L + 59.7L / 3600), "24h  0m  0s"},
+        {FMTTIME(25 + 59 / 60.0L + 59.7L / 3600), "26h  0m  0s"},
+        {FMTTIME(25 + 59 / 60.0L + 59.4L / 3600), "25h 59m 59s"},
         {FMTHOURS(5.25L, 3), "  5h 15m  0.00s"},
         {FMTHOURS(-5.25L, 2), " 5h 15m  0.00s"},  // no sign in the hours form
         {FMTHOURS(123.5L, 2), "123h 30m  0.00s"},  // the field widens

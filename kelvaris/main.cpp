@@ -5,6 +5,7 @@
 #include "kelvaris/kelvaris.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -42,18 +43,52 @@ std::string farewellText(const console::Console& con) {
     return out;
 }
 
+void usage(std::FILE* out) {
+    std::fputs("usage: kelvaris\n"
+               "  The astronomical calculator: time scales, sidereal time, the Sun, the Earth's\n"
+               "  orbit, the radial-velocity correction and a star's coordinates for a date and\n"
+               "  time at the site of KELVARIS.PCK in the current directory (written at quit).\n"
+               "  Keys: Left and Right choose a menu, Enter opens it; in a menu Up and Down\n"
+               "  choose an item, Enter alters it, Esc leaves; Quit and Y end the program.\n"
+               "  --night     the night palette: reds on black (SUITE_NIGHT=1 does the same)\n"
+               "  --help      this text\n"
+               "  --version   the version\n",
+               out);
+}
+
 }  // namespace
 
-int main(int argc, char**) {
-    if (argc > 1) {
-        std::fprintf(stderr, "kelvaris takes no arguments\n");
+int main(int argc, char** argv) {
+    console::TerminalOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("kelvaris, version %s\n", kelvaris::VERSIONTEXT);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--night") {
+            options.night = true;  // reds on black; SUITE_NIGHT=1 does the same
+            continue;
+        }
+        if (!arg.empty() && arg[0] == '-')
+            std::fprintf(stderr, "kelvaris: unknown option %s\n", arg.c_str());
+        else
+            std::fprintf(stderr, "kelvaris: takes no file or other argument (%s)\n", arg.c_str());
+        usage(stderr);
         return 2;
     }
     int status = 0;
     std::string farewell;
     try {
-        console::TerminalConsole term;
-        status = kelvaris::KELVARIS(term, std::filesystem::current_path());
+        console::TerminalConsole term(options);
+        status = kelvaris::KELVARIS(term, std::filesystem::current_path(), term.soundEnabled());
         farewell = farewellText(term);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelvaris: %s\n", e.what());

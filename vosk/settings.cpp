@@ -1,7 +1,8 @@
 #include "vosk/settings.h"
 
 #include "vosk/clock.h"
-#include "vosk/numbers.h"
+
+#include "core/text.h"
 
 #include <cmath>
 #include <fstream>
@@ -31,30 +32,11 @@ LOCALPARAMS builtInDefaults()
 // zone beyond a day is no zone, and the date carry allows one day at most.
 constexpr int ZONE_LIMIT = 24;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string withoutLineEnd(std::string line)
 {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
-}
-
-// Splits a line into its blank-separated values.
-std::vector<std::string> valuesOf(std::string_view line)
-{
-    std::vector<std::string> values;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i]))
-            ++i;
-        if (i > start)
-            values.emplace_back(line.substr(start, i - start));
-    }
-    return values;
 }
 
 SettingsError errorAt(int line, const std::string& what)
@@ -104,22 +86,22 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
             if (!std::getline(in, line))
                 return errorAt(lineNo + 1, std::string("the file ends before the ") + NAMES[k]);
             ++lineNo;
-            values = valuesOf(withoutLineEnd(line));
+            values = core::valuesOf(withoutLineEnd(line));
             next = 0;
         }
-        const auto value = parseDecimal(values[next]);
+        const auto value = core::parseDecimal(values[next]);
         if (!value)
-            return errorAt(lineNo, std::string("the ") + NAMES[k] + " \"" + values[next] + "\" is not a number");
+            return errorAt(lineNo, std::string("the ") + NAMES[k] + " " + core::quotedText(values[next]) + " is not a number");
         if (std::abs(*value) > LIMITS[k])
-            return errorAt(lineNo, std::string("the ") + NAMES[k] + " \"" + values[next] + "\" is outside " + RANGES[k]);
+            return errorAt(lineNo, std::string("the ") + NAMES[k] + " " + core::quotedText(values[next]) + " is outside " + RANGES[k]);
         *targets[k] = *value;
         ++next;
     }
 
     if (next < values.size()) {
-        const auto zone = parseWhole(values[next]);
+        const auto zone = core::parseWhole(values[next]);
         if (!zone || *zone < -ZONE_LIMIT || *zone > ZONE_LIMIT)
-            return errorAt(lineNo, "the time zone \"" + values[next] + "\" is not a whole number of hours from -24 to 24");
+            return errorAt(lineNo, "the time zone " + core::quotedText(values[next]) + " is not a whole number of hours from -24 to 24");
         params.baseZone = static_cast<int>(*zone);
         ++next;
     }
@@ -129,9 +111,9 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     double* const corrections[] = {&params.eastHourAngleCorrection, &params.eastDeclinationCorrection,
                                    &params.westHourAngleCorrection, &params.westDeclinationCorrection};
     for (int k = 0; k < 4 && next < values.size(); ++k, ++next) {
-        const auto value = parseDecimal(values[next]);
+        const auto value = core::parseDecimal(values[next]);
         if (!value)
-            return errorAt(lineNo, std::string("the ") + CORRECTIONS[k] + " \"" + values[next] + "\" is not a number");
+            return errorAt(lineNo, std::string("the ") + CORRECTIONS[k] + " " + core::quotedText(values[next]) + " is not a number");
         *corrections[k] = *value;
     }
     return std::nullopt;

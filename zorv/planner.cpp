@@ -3,6 +3,7 @@
 #include "core/angles.h"
 #include "core/calendar.h"
 #include "core/catalogue.h"
+#include "core/text.h"
 #include "zorv/night.h"
 #include "zorv/range_check.h"
 #include "zorv/report.h"
@@ -57,17 +58,6 @@ std::filesystem::path resolve(const std::filesystem::path& directory, const std:
     return p.is_absolute() ? p : directory / p;
 }
 
-// Text from a file (a star name, a bad number in a message) as the console
-// shows it: control bytes must not reach the terminal as commands.
-std::string printable(std::string_view text)
-{
-    std::string s(text);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = '?';
-    return s;
-}
-
 // False for a day with a fraction: the chart's hour axis holds for a night
 // that starts at 0 h of its date, so 14.5 would compute every column 12 h
 // later than its label. Otherwise true when the day lies in its month, and
@@ -84,22 +74,6 @@ bool wholeDayInMonth(const DATE& date, bool anyMonth)
     if (date.month == 2 && core::ISLEAPYEAR(date.year))
         last = 29;
     return date.day >= 1 && date.day <= last;
-}
-
-std::vector<std::string> tokens(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
-            ++pos;
-        const std::size_t start = pos;
-        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t')
-            ++pos;
-        if (pos > start)
-            out.push_back(line.substr(start, pos - start));
-    }
-    return out;
 }
 
 class Run {
@@ -231,7 +205,7 @@ void Run::questions(const std::optional<std::string>& catalogueArg)
     if (change == 'Y') {
         for (;;) {
             io_.write(std::string(CRLF) + "Enter Maximum Zenith Distance for observations [20..90] : ");
-            const std::vector<std::string> t = tokens(line());
+            const std::vector<std::string> t = core::valuesOf(line());
             double limit;
             if (!t.empty() && core::PARSENUMBER(t[0], false, limit)) {
                 zenithLimit_ = std::clamp(limit, LOWEST_ZENITH_LIMIT, HIGHEST_ZENITH_LIMIT);
@@ -251,7 +225,7 @@ bool Run::series()
     DATE date;
     for (;;) {
         io_.write(std::string(CRLF) + "\n" + "Enter Day, Month & Year [DD MM YYYY] : ");
-        const std::vector<std::string> t = tokens(line());
+        const std::vector<std::string> t = core::valuesOf(line());
         double day, month, year;
         if (t.size() >= 3 && core::PARSENUMBER(t[0], false, day) && core::PARSENUMBER(t[1], true, month) &&
             core::PARSENUMBER(t[2], true, year) && fits(month, 0, 255, "month") &&
@@ -273,7 +247,7 @@ bool Run::series()
     int nights = 0;
     for (;;) {
         io_.write(std::string(CRLF) + "Enter NUMBER of days to calculate : ");
-        const std::vector<std::string> t = tokens(line());
+        const std::vector<std::string> t = core::valuesOf(line());
         double n;
         // One number: "22 12 2026", a date typed again, is no count of 22.
         if (t.size() == 1 && core::PARSENUMBER(t[0], true, n) &&
@@ -323,7 +297,7 @@ void Run::showStar(const std::string& name)
 {
     if (!io_.rewritesLines())
         return;
-    progress_.star = printable(name);
+    progress_.star = name;
     drawProgress(false);
 }
 
@@ -346,9 +320,9 @@ void Run::drawProgress(bool now)
     // The whole line when its night is new or it was lost to a warning;
     // otherwise the name alone.
     if (progress_.nightShown)
-        io_.rewriteLine(nightPart.size(), progress_.star);
+        io_.rewriteLine(nightPart.size(), core::printableAscii(progress_.star));
     else
-        io_.rewriteLine(0, nightPart + progress_.star);
+        io_.rewriteLine(0, nightPart + core::printableAscii(progress_.star));
     progress_.nightShown = true;
     progress_.drawn = true;
     progress_.behind = false;
@@ -375,6 +349,7 @@ void Run::night(int n, const DATE& evening, DATE& morning)
 
     const bool warnNow = !catalogueWarned_;
     bool anyListed = false;
+    bool anyPlanned = false;
     core::CatalogueEntry entry;
     while (reader.next(entry) == core::CatalogueReader::ENTRY) {
         const core::STARREC star = core::PLANNERSTAR(entry);
@@ -382,12 +357,13 @@ void Run::night(int n, const DATE& evening, DATE& morning)
         if (star.period_days == 0) {
             // No phase without a period: the star is never listed.
             if (warnNow) {
-                io_.warn("zorv: " + catalogueName_ + ", line " + std::to_string(entry.nameLineNumber) + ": \"" +
-                         printable(star.name) + "\" has period 0 and is not planned");
+                io_.warn(core::printableAscii("zorv: " + catalogueName_ + ", line " + std::to_string(entry.nameLineNumber) +
+                                              ": " + core::quotedText(star.name) + " has period 0 and is not planned"));
                 redrawProgress();
             }
             continue;
         }
+        anyPlanned = true;
         const STARNIGHT result = SEARCHSTAR(star, grid, zenithLimit_, config_, mode_);
         if (!result.listed(mode_))
             continue;
@@ -399,9 +375,12 @@ void Run::night(int n, const DATE& evening, DATE& morning)
     if (reader.status() == core::CatalogueReader::ERROR)
         throw RunStop(reader.error().message);
     if (warnNow && !reader.warning().empty()) {
-        io_.warn("zorv: " + printable(reader.warning()));
+        io_.warn("zorv: " + core::printableAscii(reader.warning()));
         redrawProgress();
     }
+    // An empty plan from a catalogue that gave no star is no success.
+    if (!anyPlanned)
+        throw RunStop(catalogueName_ + ": no star in this catalogue can be planned");
     catalogueWarned_ = true;
     if (anyListed)
         report_.writeNightEnd();
@@ -458,7 +437,7 @@ int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesyst
     // Off the progress line or the question it stopped at, also where the
     // messages and the dialogue share one file.
     dialogue.endLine();
-    dialogue.warn("zorv: " + printable(stopMessage));
+    dialogue.warn("zorv: " + core::printableAscii(stopMessage));
     return 1;
 }
 

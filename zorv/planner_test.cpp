@@ -441,7 +441,7 @@ TEST_F(Planner, CatalogueErrorsStopTheRunAndKeepTheReport)
     EXPECT_EQ(s.err, "zorv: T.CAT, line 4, field 9 (totality duration): \"?[2J\" is not a number\n");
 }
 
-TEST_F(Planner, PeriodZeroWarnedOnceAndEmptyCatalogueStillSteps)
+TEST_F(Planner, PeriodZeroWarnedOnceAndACatalogueWithoutStarsIsAnError)
 {
     put("T.CAT", "NOPERIOD\r\n2 30 0 35 0 0 2000.0 0.2 0.05 0 2451000.0 0.5\r\n" + TESTSTAR + "TAIL\r\n");
     Session s = run("\n\nA\n14 11 2000\n2\n\n", "T");
@@ -453,10 +453,19 @@ TEST_F(Planner, PeriodZeroWarnedOnceAndEmptyCatalogueStillSteps)
     EXPECT_EQ(report.find("NOPERIOD"), std::string::npos);
     EXPECT_EQ(report.substr(0, TESTSTAR_SECTION.size()), TESTSTAR_SECTION);
 
-    put("E.CAT", "");
-    s = run("\n\nA\n31 12 2000\n3\n\n", "E");
-    EXPECT_EQ(s.status, 0) << s.err;
-    EXPECT_EQ(get("E.ZRV"), "");
+    // No star to plan (none present, or every one dropped) is no empty success.
+    const std::pair<const char*, const char*> empty[] = {
+        {"", ""},
+        {"NOPERIOD\r\n2 30 0 35 0 0 2000.0 0.2 0.05 0 2451000.0 0.5\r\n",
+         "zorv: E.CAT, line 1: \"NOPERIOD\" has period 0 and is not planned\n"},
+        {"\r\n\r\n", ""},
+    };
+    for (const auto& [catalogue, warnings] : empty) {
+        put("E.CAT", catalogue);
+        s = run("\n\nA\n31 12 2000\n3\n\n", "E");
+        EXPECT_EQ(s.status, 1) << catalogue;
+        EXPECT_EQ(s.err, std::string(warnings) + "zorv: E.CAT: no star in this catalogue can be planned\n") << catalogue;
+    }
 }
 
 TEST_F(Planner, EveryBuildBannerAndHourAxis)

@@ -59,7 +59,21 @@ TEST_F(Program, ExampleCatalogueGoldenReport)
     fs::copy_file(fs::path(SUITE_EXAMPLES) / "binaries.cat", dir_ / "binaries.cat");
     const Result r = run('a', "\n\nA\n14 11 2000\n2\n\n", "binaries.cat");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read(dir_ / "binaries.ZRV"), read(fs::path(ZORV_TESTDATA) / "binaries-a-2000-11-14-all.zrv"));
+    const std::string golden = read(fs::path(ZORV_TESTDATA) / "binaries-a-2000-11-14-all.zrv");
+    EXPECT_EQ(read(dir_ / "binaries.ZRV"), golden);
+
+    // The same catalogue with the line ends of other tools gives the same report.
+    const std::string original = read(dir_ / "binaries.cat");
+    for (const char* end : {"\n", "\r\r\n", "\r"}) {
+        std::string bytes;
+        for (std::size_t at = 0, next; (next = original.find("\r\n", at)) != std::string::npos; at = next + 2)
+            bytes += original.substr(at, next - at) + end;
+        put("other.cat", bytes);
+        const Result other = run('a', "\n\nA\n14 11 2000\n2\n\n", "other.cat");
+        EXPECT_EQ(other.status, 0) << other.err;
+        EXPECT_EQ(other.err, "");
+        EXPECT_EQ(read(dir_ / "other.ZRV"), golden) << testing::PrintToString(end);
+    }
 }
 
 TEST_F(Program, EveryBuildStartsWithItsBanner)

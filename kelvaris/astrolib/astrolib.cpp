@@ -169,7 +169,10 @@ long double STTOUT(std::uint16_t YEAR, std::uint16_t MONTH, std::uint16_t DAY, l
                                                  static_cast<std::int16_t>(DAY));
     long double B = 0, C = 0;
     ST(1, 0, static_cast<std::int16_t>(YEAR), 0, 0, 0.0L, B, C);
-    B = B + A - 24;
+    // The sidereal time of 0 January is negative before 1970 (ST keeps the
+    // sign of its day count): one added day would leave B a day low, so it
+    // is brought into 0 to 24 h whatever its size.
+    B = std::fmod(B + A - 24, 24.0L);
     if (B < 0) B = B + 24;
     B = GST - B;
     if (B < 0) B = B + 24;

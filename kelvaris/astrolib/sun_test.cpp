@@ -149,6 +149,11 @@ TEST_F(Sun, SunriseAndSunsetAgainstAnIndependentModel) {
         {60.0L, -10.0L, 1, 2023, 9, 30, true},
         {40.0L, 120.0L, 0, 2023, 2, 25, true},                 // UT of sunset past 24 h, not wrapped
         {40.0L, 105.0L, -7, 2023, 6, 21, false},
+        // Before 1970 the sidereal time of 0 January is negative: the day's
+        // local sidereal time at 0 h UT must still be brought into 0 to 24 h
+        // (it was left a day low, putting both events about 5 minutes off).
+        {42.68388889L, -23.34583333L, 2, 1958, 3, 20, true},
+        {42.68388889L, -23.34583333L, 2, 1930, 11, 2, true},
     };
     for (const Case& c : cases) {
         LAT = c.lat;
