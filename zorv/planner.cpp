@@ -9,6 +9,7 @@
 #include "zorv/report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ constexpr int BELL_PAIRS = 3;
 constexpr unsigned BELL_PAUSE_MS = 150;
 // "CALCULATING :    - for DAY : " fills columns 1 to 29.
 constexpr std::string_view PROGRESS_START = "CALCULATING :    - for DAY : ";
+constexpr std::string_view PROGRESS_STAR = "    - for STAR : ";
+// A terminal line rewritten for every star would cost more than the search
+// on a slow line, and nobody reads faster.
+constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
 
 // Ends the run with status 1 and a message.
 struct RunStop : std::runtime_error {
@@ -55,16 +60,16 @@ std::filesystem::path resolve(const std::filesystem::path& directory, const std:
 
 // False for a day with a fraction: the chart's hour axis holds for a night
 // that starts at 0 h of its date, so 14.5 would compute every column 12 h
-// later than its label. Otherwise true unless the month is a calendar month
-// (1 to 12) and the day lies outside it. Other months stay as typed: the
-// older build stops on them with a range error, the others write "???".
-bool wholeDayInMonth(const DATE& date)
+// later than its label. Otherwise true when the day lies in its month, and
+// for a month outside 1..12 when anyMonth is set: the older build takes it
+// and stops on it with a range error at the first date line.
+bool wholeDayInMonth(const DATE& date, bool anyMonth)
 {
     if (date.day != core::INTPART(date.day))
         return false;
     constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (date.month < 1 || date.month > 12)
-        return true;
+        return anyMonth;
     int last = DAYS[date.month - 1];
     if (date.month == 2 && core::ISLEAPYEAR(date.year))
         last = 29;
@@ -91,10 +96,12 @@ private:
     // range error, the others ask again.
     bool fits(double value, double low, double high, const std::string& what);
     void night(int n, const DATE& evening, DATE& morning);
+    // The progress line: a night starts, a star is searched, a warning took
+    // the line away. It is drawn at most every PROGRESS_INTERVAL unless now.
     void showProgress(int n);
     void showStar(const std::string& name);
-    // text as it fits on the terminal's line when written from the 0-based column
-    std::string fitted(const std::string& text, std::size_t column) const;
+    void redrawProgress();
+    void drawProgress(bool now);
 
     const SITECONFIG& config_;
     Dialogue& io_;
@@ -104,7 +111,14 @@ private:
     double zenithLimit_ = DEFAULT_ZENITH_LIMIT;
     LISTING mode_ = LISTING::ONLY;
     bool catalogueWarned_ = false;  // warnings about the catalogue are given on its first reading only
-    int progressNight_ = 0;
+    struct Progress {
+        int night = 0;
+        std::string star;
+        bool nightShown = false;  // the line shows this night: a star needs only its name rewritten
+        bool drawn = false;
+        bool behind = false;      // the line shows an older state than the run is at
+        Dialogue::Clock::time_point lastDrawn;
+    } progress_;
 };
 
 std::string Run::line()
@@ -219,8 +233,9 @@ bool Run::series()
             date = {day, static_cast<int>(month), static_cast<int>(year)};
             // The nightly date step knows only the last days of real months:
             // from 32 January its morning would fall a day before the evening,
-            // from 31 April it would count 32, 33 ... April for ever.
-            if (!wholeDayInMonth(date)) {
+            // from 31 April it would count 32, 33 ... April for ever; and a
+            // month 13 has no name for the date line.
+            if (!wholeDayInMonth(date, config_.rangeChecks)) {
                 io_.write(std::string(CRLF) + "INCORRECT DATE !!");
                 continue;
             }
@@ -234,7 +249,9 @@ bool Run::series()
         io_.write(std::string(CRLF) + "Enter NUMBER of days to calculate : ");
         const std::vector<std::string> t = core::valuesOf(line());
         double n;
-        if (!t.empty() && core::PARSENUMBER(t[0], true, n) && fits(n, INT16_MIN_VALUE, INT16_MAX_VALUE, "number of days")) {
+        // One number: "22 12 2026", a date typed again, is no count of 22.
+        if (t.size() == 1 && core::PARSENUMBER(t[0], true, n) &&
+            fits(n, INT16_MIN_VALUE, INT16_MAX_VALUE, "number of days")) {
             nights = static_cast<int>(n);
             break;
         }
@@ -242,11 +259,15 @@ bool Run::series()
     }
 
     io_.write(std::string(CRLF) + std::string(PROGRESS_START));
+    progress_ = {};
     for (int n = 1; n <= nights; ++n) {
         DATE morning;
         night(n, date, morning);
         date = morning;
     }
+    // The bells ring over the line as it ended: the last night and star.
+    if (progress_.behind)
+        drawProgress(true);
 
     for (int i = 0; i < BELL_PAIRS; ++i) {
         io_.write("\a\a");
@@ -259,12 +280,11 @@ bool Run::series()
 
 void Run::showProgress(int n)
 {
-    progressNight_ = n;
-    if (io_.cursorControl()) {
-        // The line is drawn whole, so it also comes back after a warning
-        // took the cursor to a new line; ESC [ K clears what an earlier,
-        // longer text left behind.
-        io_.write("\r" + fitted(std::string(PROGRESS_START) + std::to_string(n) + "    - for STAR : ", 0) + "\x1b[K");
+    progress_.night = n;
+    progress_.star.clear();
+    if (io_.rewritesLines()) {
+        progress_.nightShown = false;
+        drawProgress(false);
     } else if (n == 1) {
         io_.write(std::to_string(n));
     } else {
@@ -275,26 +295,38 @@ void Run::showProgress(int n)
 
 void Run::showStar(const std::string& name)
 {
-    if (!io_.cursorControl())
+    if (!io_.rewritesLines())
         return;
-    const std::size_t column = PROGRESS_START.size() + std::to_string(progressNight_).size() + 17;
-    const int width = io_.columns();
-    if (width > 0 && column + 1 >= static_cast<std::size_t>(width))
-        return;  // no room for the name on this terminal
-    io_.write("\r\x1b[" + std::to_string(column) + "C\x1b[K" + fitted(name, column));
+    progress_.star = name;
+    drawProgress(false);
 }
 
-std::string Run::fitted(const std::string& text, std::size_t column) const
+void Run::redrawProgress()
 {
-    // At most up to the column before the last one: a character in the last
-    // column may already wrap the line on some terminals.
-    const int width = io_.columns();
-    if (width <= 0)
-        return text;
-    const std::size_t room = static_cast<std::size_t>(width) - 1;
-    if (column >= room)
-        return {};
-    return text.substr(0, room - column);
+    if (!io_.rewritesLines())
+        return;
+    progress_.nightShown = false;
+    drawProgress(true);
+}
+
+void Run::drawProgress(bool now)
+{
+    const Dialogue::Clock::time_point t = io_.now();
+    if (!now && progress_.drawn && t - progress_.lastDrawn < PROGRESS_INTERVAL) {
+        progress_.behind = true;
+        return;
+    }
+    const std::string nightPart = std::string(PROGRESS_START) + std::to_string(progress_.night) + std::string(PROGRESS_STAR);
+    // The whole line when its night is new or it was lost to a warning;
+    // otherwise the name alone.
+    if (progress_.nightShown)
+        io_.rewriteLine(nightPart.size(), core::printableAscii(progress_.star));
+    else
+        io_.rewriteLine(0, nightPart + core::printableAscii(progress_.star));
+    progress_.nightShown = true;
+    progress_.drawn = true;
+    progress_.behind = false;
+    progress_.lastDrawn = t;
 }
 
 void Run::night(int n, const DATE& evening, DATE& morning)
@@ -327,8 +359,7 @@ void Run::night(int n, const DATE& evening, DATE& morning)
             if (warnNow) {
                 io_.warn(core::printableAscii("zorv: " + catalogueName_ + ", line " + std::to_string(entry.nameLineNumber) +
                                               ": " + core::quotedText(star.name) + " has period 0 and is not planned"));
-                if (io_.cursorControl())
-                    showProgress(n);
+                redrawProgress();
             }
             continue;
         }
@@ -345,8 +376,7 @@ void Run::night(int n, const DATE& evening, DATE& morning)
         throw RunStop(reader.error().message);
     if (warnNow && !reader.warning().empty()) {
         io_.warn("zorv: " + core::printableAscii(reader.warning()));
-        if (io_.cursorControl())
-            showProgress(n);
+        redrawProgress();
     }
     // An empty plan from a catalogue that gave no star is no success.
     if (!anyPlanned)
@@ -389,6 +419,7 @@ std::string REPORTNAME(const std::string& typed)
 int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesystem::path& directory,
                const std::optional<std::string>& catalogueArg)
 {
+    std::string stopMessage;
     try {
         Run run(config, dialogue, directory);
         run.questions(catalogueArg);
@@ -397,12 +428,16 @@ int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesyst
         run.finish();
         return 0;
     } catch (const RunStop& stop) {
-        dialogue.warn("zorv: " + core::printableAscii(stop.what()));
+        stopMessage = stop.what();
     } catch (const ReportError& error) {
-        dialogue.warn("zorv: " + core::printableAscii(error.what()));
+        stopMessage = error.what();
     } catch (const RangeError& error) {
-        dialogue.warn("zorv: " + core::printableAscii(error.what()));
+        stopMessage = error.what();
     }
+    // Off the progress line or the question it stopped at, also where the
+    // messages and the dialogue share one file.
+    dialogue.endLine();
+    dialogue.warn("zorv: " + core::printableAscii(stopMessage));
     return 1;
 }
 
