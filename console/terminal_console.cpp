@@ -9,6 +9,7 @@
 #include "console/cp437.h"
 #include "console/frame_writer.h"
 #include "console/key_decoder.h"
+#include "console/system_clock.h"
 #include "console/terminal_restore.h"
 #include "console/terminfo.h"
 
@@ -517,20 +518,12 @@ int TerminalConsole::readKey()
 
 DateTime TerminalConsole::now()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    DateTime d;
-    d.year = local.tm_year + 1900;
-    d.month = local.tm_mon + 1;
-    d.day = local.tm_mday;
-    d.weekday = local.tm_wday;
-    d.hour = local.tm_hour;
-    d.minute = local.tm_min;
-    d.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second shows as :59
-    d.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
-    return d;
+    return systemNow();
+}
+
+std::optional<int> TerminalConsole::utcOffset_s()
+{
+    return systemUtcOffsetNow();
 }
 
 void TerminalConsole::sound(unsigned)

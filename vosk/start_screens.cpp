@@ -1,6 +1,6 @@
 #include "vosk/start_screens.h"
 
-#include "vosk/numbers.h"
+#include "core/text.h"
 
 namespace vosk {
 
@@ -37,7 +37,7 @@ void titleScreen(VOSK& v)
         con.putAttr(7, row, 33 - 7 + 1, c.clock);
 
     GETCLOCK(con, v.time);
-    const int proposal = ZONEDEFAULT(v.params, v.time.day, v.time.month, v.time.year);
+    const int proposal = ZONEDEFAULT(v.params, v.time.day, v.time.month, v.time.year, con.utcOffset_s());
     for (;;) {
         con.window(3, 22, 78, 23);
         con.textAttr(c.normal);
@@ -55,7 +55,7 @@ void titleScreen(VOSK& v)
             v.params.zone = proposal;
             break;
         }
-        const auto zone = parseWhole(answer);
+        const auto zone = core::parseWhole(answer);
         if (zone && *zone >= -ZONE_LIMIT && *zone <= ZONE_LIMIT) {
             v.params.zone = static_cast<int>(*zone);
             break;

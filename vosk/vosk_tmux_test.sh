@@ -18,7 +18,8 @@ check() {
 tc_start vosk
 cp "$EXAMPLES/binaries.cat" "$EXAMPLES/vosk.cfg" "$TC_DIR/"
 tc_marker
-tc_run "$VOSK binaries"
+# a zone without summer time one hour east of UTC: the proposal is that zone
+tc_run "TZ=CET-1 $VOSK binaries"
 
 tc_wait_for "Enter Time Zone [1] :"
 tc_expect_at 6 29 "VOSK Program"
@@ -78,8 +79,8 @@ tc_keys Escape
 tc_wait_for "OPTIONS :"
 tc_expect_at 15 3 "   < R >  - REPEAT Last Star"
 
-# a record with a stray CR: the message stays on its line of the box
-printf 'GH Cas\r\r\n1 0\r2 50 0 0\r\r\n' >"$TC_DIR/stray.cat"
+# a record with a stray control byte: the message stays on its line of the box
+printf 'GH Cas\r\r\n1 0\b2 50 0 0\r\r\n' >"$TC_DIR/stray.cat"
 tc_keys o
 tc_wait_for "Enter STAR FILE Name [.CAT] :"
 tc_type stray
@@ -92,6 +93,15 @@ tc_wait_for "This star cannot be read:"
 tc_expect_at 10 5 '   stray.cat, line 2, field 2 (RA minutes): "0?2" is not a whole number'
 tc_expect_at 10 77 "║"
 tc_keys x
+tc_wait_for "OPTIONS :"
+tc_keys q
+tc_expect_shell_back
+
+# the system's zone is proposed over the file's base zone of 1
+tc_marker
+tc_run "TZ=EST5 $VOSK"
+tc_wait_for "Enter Time Zone [-5] :"
+tc_keys Enter
 tc_wait_for "OPTIONS :"
 tc_keys q
 tc_expect_shell_back

@@ -412,6 +412,21 @@ void SOLAREPHIM(long double JD, long double& L, long double& LP, long double& A)
     A = reduce(turnsAbove0(A));
 }
 
+long double HELIOJD(long double JD, long double T, long double ELAT, long double ELONG) {
+    // 499.0 s: light time for one astronomical unit, days.
+    constexpr long double LIGHTDAYS_PER_AU = 0.0057757L;
+    long double A = 0, E = 0, P = 0;
+    EARTHORBIT(JD, A, E, P);
+    const long double L = SUNTRUELONG(T) * RAD;  // radians
+    const long double B = std::sqrt((1 - E * E) * A * A);
+    const long double F = L - P * RAD;
+    const long double X = A * std::cos(F);
+    const long double Y = B * std::sin(F);
+    const long double R = std::sqrt(X * X + Y * Y);  // Sun-Earth distance, AU
+    const long double delta = LIGHTDAYS_PER_AU * R * std::cos(ELAT * RAD) * std::cos(ELONG * RAD - L);  // days
+    return JD - delta;
+}
+
 void SUNRISEANDSET(std::uint16_t YEAR, std::uint16_t MONTH, std::uint16_t DAY, long double& SUNRISE,
                    long double& SUNSET, const long double& ZTC) {
     // The year is read as the signed 16-bit year the other routines see, so a

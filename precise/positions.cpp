@@ -1,0 +1,195 @@
+#include "precise/positions.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace precise {
+
+namespace {
+
+constexpr double DEG_TO_RAD = ERFA_DD2R;
+constexpr double RAD_TO_DEG = ERFA_DR2D;
+constexpr double RAD_TO_HOURS = 12.0 / ERFA_DPI;
+constexpr double WAVELENGTH_UM = 0.55;  // visual light; irrelevant while the pressure is zero
+
+// Stellar aberration (eraAb) of a natural direction (unit, BCRS) seen from the site.
+void aberrated(eraASTROM& astrom, double natural[3], double proper[3])
+{
+    eraAb(natural, astrom.v, astrom.em, astrom.bm1, proper);
+}
+
+}  // namespace
+
+void catalogueToJ2000(double ra_hours, double dec_deg, double equinox_year, double& ra_rad, double& dec_rad)
+{
+    double d1, d2;
+    eraEpj2jd(equinox_year, &d1, &d2);
+    double rbp[3][3];
+    eraPmat06(d1, d2, rbp);  // GCRS to mean equinox and equator of the epoch
+    double mean[3], icrs[3];
+    eraS2c(ra_hours * 15.0 * DEG_TO_RAD, dec_deg * DEG_TO_RAD, mean);
+    eraTrxp(rbp, mean, icrs);
+    double ra;
+    eraC2s(icrs, &ra, &dec_rad);
+    ra_rad = eraAnp(ra);
+}
+
+SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
+{
+    leapSeconds();
+    warnIfPastLeapExpiry(utc.value());
+    // Pressure 0: ERFA then leaves out refraction, which star() adds by rule.
+    eraApco13(utc.jd1, utc.jd2, 0.0, site.longitude_deg * DEG_TO_RAD, site.latitude_deg * DEG_TO_RAD,
+              site.elevation_m, 0.0, 0.0, 0.0, 0.0, 0.0, WAVELENGTH_UM, &astrom_, &eo_rad_);
+
+    // The rotations eraAtciqz and eraAtioq apply one after the other, as one
+    // matrix: bias-precession-nutation (GCRS to CIRS), the Earth rotation
+    // angle with the site's longitude (CIRS to -HA, Dec), polar motion.
+    const double se = std::sin(astrom_.eral), ce = std::cos(astrom_.eral);
+    double rotation[3][3] = {{ce, se, 0.0}, {-se, ce, 0.0}, {0.0, 0.0, 1.0}};
+    const double sx = std::sin(astrom_.xpl), cx = std::cos(astrom_.xpl);
+    const double sy = std::sin(astrom_.ypl), cy = std::cos(astrom_.ypl);
+    double polar[3][3] = {{cx, 0.0, sx}, {sx * sy, cy, -cx * sy}, {-sx * cy, sy, cx * cy}};
+    double rotated[3][3];
+    eraRxr(rotation, astrom_.bpn, rotated);
+    eraRxr(polar, rotated, toHaDec_);
+
+    // The Sun: eh is the heliocentric unit vector of the site itself.
+    double toSun[3] = {-astrom_.eh[0], -astrom_.eh[1], -astrom_.eh[2]};
+    aberrated(astrom_, toSun, sunProper_);
+
+    // The Moon, geocentric (eraMoon98), moved to the site: the site's
+    // geocentric offset is its barycentric position less the Earth's.
+    JulianDate tt = ttFromUtc(utc);
+    double moonPv[2][3], earthHelio[2][3], earthBary[2][3];
+    eraMoon98(tt.jd1, tt.jd2, moonPv);
+    eraEpv00(tt.jd1, tt.jd2, earthHelio, earthBary);  // at TT, as eraApco13 takes it
+    double moonFromSite[3];
+    for (int i = 0; i < 3; ++i)
+        moonFromSite[i] = moonPv[0][i] - (astrom_.eb[i] - earthBary[0][i]);
+    double moonDistance_au;
+    eraPn(moonFromSite, &moonDistance_au, moonGcrs_);
+    aberrated(astrom_, moonGcrs_, moonProper_);
+
+    // Phase angle at the Moon between the directions to the Sun and to the Earth.
+    double moonToSun[3], moonToEarth[3];
+    for (int i = 0; i < 3; ++i) {
+        moonToSun[i] = -earthHelio[0][i] - moonPv[0][i];
+        moonToEarth[i] = -moonPv[0][i];
+    }
+    moonIlluminated_ = (1.0 + std::cos(eraSepp(moonToSun, moonToEarth))) / 2.0;
+}
+
+void SkyAt::localVector(const double proper[3], double local[3]) const
+{
+    // To -HA, Dec axes, then diurnal aberration and the turn to the horizon
+    // (x south, y east, z up), as eraAtioq does them.
+    double h[3];
+    for (int i = 0; i < 3; ++i)
+        h[i] = toHaDec_[i][0] * proper[0] + toHaDec_[i][1] * proper[1] + toHaDec_[i][2] * proper[2];
+    const double f = 1.0 - astrom_.diurab * h[1];
+    const double x = f * h[0], y = f * (h[1] + astrom_.diurab), z = f * h[2];
+    local[0] = astrom_.sphi * x - astrom_.cphi * z;
+    local[1] = y;
+    local[2] = astrom_.cphi * x + astrom_.sphi * z;
+}
+
+Horizontal SkyAt::horizontal(const double proper[3], Refraction refraction) const
+{
+    double local[3];
+    localVector(proper, local);
+    Horizontal h;
+    const double horizontal = std::sqrt(local[0] * local[0] + local[1] * local[1]);
+    h.altitude_deg = std::atan2(local[2], horizontal) * RAD_TO_DEG;
+    if (refraction == Refraction::bennett)
+        h.altitude_deg += bennettRefraction_deg(h.altitude_deg);
+    h.azimuth_deg = horizontal > 0 ? eraAnp(std::atan2(local[1], -local[0])) * RAD_TO_DEG : 0.0;
+    // Back from the horizon to -HA, Dec: the hour angle is minus that frame's longitude.
+    const double x = astrom_.sphi * local[0] + astrom_.cphi * local[2];
+    h.hourAngle_hours = -std::atan2(local[1], x) * RAD_TO_HOURS;
+    return h;
+}
+
+// The star's natural direction after light deflection by the Sun (eraLdsun)
+// and aberration (eraAb), as eraAtciqz takes them.
+void SkyAt::properDirection(const double icrs[3], double proper[3]) const
+{
+    double p[3] = {icrs[0], icrs[1], icrs[2]}, natural[3];
+    eraLdsun(p, context()->eh, astrom_.em, natural);
+    eraAb(natural, context()->v, astrom_.em, astrom_.bm1, proper);
+}
+
+Horizontal SkyAt::star(double raJ2000_rad, double decJ2000_rad, Refraction refraction) const
+{
+    double icrs[3];
+    eraS2c(raJ2000_rad, decJ2000_rad, icrs);
+    return star(icrs, refraction);
+}
+
+Horizontal SkyAt::star(const double icrs[3], Refraction refraction) const
+{
+    double proper[3];
+    properDirection(icrs, proper);
+    return horizontal(proper, refraction);
+}
+
+double SkyAt::starAltitude_deg(const double icrs[3], Refraction refraction) const
+{
+    double proper[3], local[3];
+    properDirection(icrs, proper);
+    localVector(proper, local);
+    double altitude_deg = std::atan2(local[2], std::sqrt(local[0] * local[0] + local[1] * local[1])) * RAD_TO_DEG;
+    if (refraction == Refraction::bennett)
+        altitude_deg += bennettRefraction_deg(altitude_deg);
+    return altitude_deg;
+}
+
+double SkyAt::sunAltitude_deg(Refraction refraction) const
+{
+    return horizontal(sunProper_, refraction).altitude_deg;
+}
+
+double SkyAt::moonAltitude_deg(Refraction refraction) const
+{
+    return horizontal(moonProper_, refraction).altitude_deg;
+}
+
+double SkyAt::moonSeparation_deg(double raJ2000_rad, double decJ2000_rad) const
+{
+    double star[3], moon[3] = {moonGcrs_[0], moonGcrs_[1], moonGcrs_[2]};
+    eraS2c(raJ2000_rad, decJ2000_rad, star);
+    return eraSepp(moon, star) * RAD_TO_DEG;
+}
+
+double SkyAt::moonIlluminatedFraction() const
+{
+    return moonIlluminated_;
+}
+
+double airMass(double altitude_deg)
+{
+    if (altitude_deg < 0)
+        return std::numeric_limits<double>::infinity();
+    return 1.0 / (std::sin(altitude_deg * DEG_TO_RAD) + 0.50572 * std::pow(altitude_deg + 6.07995, -1.6364));
+}
+
+double bennettRefraction_deg(double trueAltitude_deg)
+{
+    constexpr double LOWEST_DEG = -1.0;  // below it the formula runs off towards its pole at -4.4
+    constexpr int STEPS = 3;             // each step shrinks the error at least twice, from 0.1'
+    const double h0 = std::max(trueAltitude_deg, LOWEST_DEG);
+    auto bennett_deg = [](double apparent_deg) {
+        return 1.0 / std::tan((apparent_deg + 7.31 / (apparent_deg + 4.4)) * DEG_TO_RAD) / 60.0;
+    };
+    // Saemundsson's (1986) inverse of Bennett's formula starts within 0.1 arcminute.
+    double r_deg = 1.02 / std::tan((h0 + 10.3 / (h0 + 5.11)) * DEG_TO_RAD) / 60.0;
+    for (int step = 0; step < STEPS; ++step)
+        r_deg = bennett_deg(h0 + r_deg);
+    return std::max(r_deg, 0.0);
+}
+
+}  // namespace precise
