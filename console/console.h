@@ -7,6 +7,8 @@
 // about Unicode, escape sequences and signals.
 #pragma once
 
+#include "console/palette.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -135,8 +137,11 @@ public:
     void showCursor(bool visible) { cursorVisible_ = visible; }
     bool cursorVisible() const { return cursorVisible_; }
 
-    // True when the programs should use their monochrome colour sets.
-    bool monochrome() const { return monochrome_; }
+    // True when the programs should use their monochrome colour sets: on a
+    // monochrome terminal, and under the night palette, which draws those
+    // sets in reds.
+    bool monochrome() const { return palette_ != Palette::COLOUR; }
+    Palette palette() const { return palette_; }
 
     // ---- keyboard ----
 
@@ -174,7 +179,7 @@ protected:
     // test console only for keys scripted as typed ahead, since its other
     // keys stand for keys the user presses later.
     virtual bool keyWaiting();
-    void setMonochrome(bool mono) { monochrome_ = mono; }
+    void setPalette(Palette p) { palette_ = p; }
     const std::array<Cell, COLUMNS * ROWS>& cells() const { return cells_; }
 
 private:
@@ -189,7 +194,7 @@ private:
     int curX_ = 1, curY_ = 1;
     std::uint8_t attr_ = 7;
     bool cursorVisible_ = true;
-    bool monochrome_ = false;
+    Palette palette_ = Palette::COLOUR;
 };
 
 }  // namespace console

@@ -1,6 +1,6 @@
 // console_demo: the console on a real terminal. "console_demo" shows the demo
 // screen; "console_demo --keys" reads keys the planner's way (stdio, one key
-// without echo) and prints their codes until q. Options: --mono, --quiet, and
+// without echo) and prints their codes until q. Options: --mono, --night, --quiet, and
 // for the checks of the terminal's restoration --fail=exit|exception|abort|fault,
 // which ends the program that way when q is pressed, with the screen open
 // (and, in a sanitizer build, --fail=memory, a memory error; elsewhere that
@@ -38,12 +38,14 @@ int main(int argc, char** argv)
             keysMode = true;
         else if (std::strcmp(argv[i], "--mono") == 0)
             options.monochrome = true;
+        else if (std::strcmp(argv[i], "--night") == 0)
+            options.night = true;
         else if (std::strcmp(argv[i], "--quiet") == 0)
             options.sound = false;
         else if (std::strncmp(argv[i], "--fail=", 7) == 0 && knownFailure(argv[i] + 7))
             failure = argv[i] + 7;
         else {
-            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--quiet] [--fail=exit|exception|abort|fault|memory]\n");
+            std::fprintf(stderr, "usage: console_demo [--keys] [--mono] [--night] [--quiet] [--fail=exit|exception|abort|fault|memory]\n");
             return 2;
         }
     }

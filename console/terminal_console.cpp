@@ -1,12 +1,13 @@
-// The terminal face of the console. All terminal handling of the suite lives
-// in this file: ncurses draws the cells (it sends only what changed), the
+// The cell terminal face of the console (the planner's line terminal is
+// line_terminal.cpp): ncurses draws the cells (it sends only what changed), the
 // keyboard is read straight from standard input and decoded by KeyDecoder, and
-// the terminal's state is saved once and given back from one place, whatever
-// ends the program.
+// the terminal's state is saved once and given back through terminal_restore,
+// whatever ends the program.
 #include "console/terminal_console.h"
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/terminal_restore.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -44,77 +45,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// ---- state the signal handlers need: plain data, set up before they are installed ----
-
-// Non-zero while the terminal is in the program's mode and must be given back.
-volatile std::sig_atomic_t terminalTaken = 0;
-volatile std::sig_atomic_t resizePending = 0;
-termios userTermios;
-// sgr0, cnorm, rmkx and rmcup of the terminal, ready to write from a handler.
-char leaveSequence[512];
-std::size_t leaveLength = 0;
-
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int SIGNAL_SLOTS = 32;
-struct sigaction previousAction[SIGNAL_SLOTS];
-struct sigaction previousWinch;
 std::terminate_handler previousTerminate = nullptr;
 
-// Gives the terminal back from a signal handler: async-signal-safe calls only.
-void leaveTerminalFromSignal()
-{
-    if (!terminalTaken)
-        return;
-    terminalTaken = 0;
-    std::size_t done = 0;
-    while (done < leaveLength) {
-        const ssize_t n = ::write(STDOUT_FILENO, leaveSequence + done, leaveLength - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &userTermios);
-}
-
-void onEndingSignal(int sig)
-{
-    leaveTerminalFromSignal();
-    // End the way the signal would have ended the program without us.
-    signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-    _exit(128 + sig);
-}
-
-void onFault(int sig, siginfo_t* info, void*)
-{
-    leaveTerminalFromSignal();
-    // Hand the fault to whoever had it before (the default action, or a
-    // sanitizer's report). A fault of the processor happens again when this
-    // handler returns, now with the old handler in place and the true fault
-    // address; a signal that was sent (abort(), kill) is sent again.
-    if (sig > 0 && sig < SIGNAL_SLOTS)
-        sigaction(sig, &previousAction[sig], nullptr);
-    if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, sig);
-        sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        raise(sig);
-    }
-}
-
-void onResize(int)
-{
-    resizePending = 1;
-}
-
 // Appends a terminfo string without its padding marks ("$<5>").
-void appendCapability(const char* name)
+void appendCapability(std::string& out, const char* name)
 {
     const char* s = tigetstr(const_cast<char*>(name));
     if (s == nullptr || s == reinterpret_cast<const char*>(-1))
@@ -127,8 +61,7 @@ void appendCapability(const char* name)
                 continue;
             }
         }
-        if (leaveLength < sizeof leaveSequence)
-            leaveSequence[leaveLength++] = *s;
+        out.push_back(*s);
     }
 }
 
@@ -179,6 +112,11 @@ bool environmentSet(const char* name)
     return v != nullptr && v[0] != '\0';
 }
 
+bool environmentOn(const char* name)
+{
+    return environmentSet(name) && std::strcmp(std::getenv(name), "0") != 0;
+}
+
 }  // namespace
 
 struct TerminalConsole::Impl {
@@ -187,6 +125,7 @@ struct TerminalConsole::Impl {
     SCREEN* screen = nullptr;
     bool utf8 = false;
     Colours colours = Colours::MONO;
+    Palette palette = Palette::MONOCHROME;
     bool soundOn = true;
     bool toneOn = false;
     Clock::time_point lastBell = Clock::time_point::min();
@@ -219,16 +158,11 @@ bool consoleOpen = false;
 // uncaught exception) and puts the signal handlers of before back.
 void leaveTerminal()
 {
-    if (!terminalTaken)
+    if (!restore::taken())
         return;
     endwin();
-    terminalTaken = 0;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &userTermios);
-    for (int sig : ENDING_SIGNALS)
-        sigaction(sig, &previousAction[sig], nullptr);
-    for (int sig : FAULT_SIGNALS)
-        sigaction(sig, &previousAction[sig], nullptr);
-    sigaction(SIGWINCH, &previousWinch, nullptr);
+    restore::release();
+    restore::uninstall();
 }
 
 void leaveOnTerminate()
@@ -243,28 +177,29 @@ void leaveOnTerminate()
 
 void TerminalConsole::Impl::style(std::uint8_t attr, attr_t& attrs, short& pair) const
 {
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x07;
-    attrs = (attr & 0x80) ? A_BLINK : A_NORMAL;
+    const Style look = styleOf(attr, palette);
+    attrs = A_NORMAL;
+    if (look.blink)
+        attrs |= A_BLINK;
+    if (look.bold)
+        attrs |= A_BOLD;
+    if (look.reverse)
+        attrs |= A_REVERSE;
+    if (look.underline)
+        attrs |= A_UNDERLINE;
     pair = 0;
+    if (look.fg == colour::DEFAULT)
+        return;
     switch (colours) {
     case Colours::SIXTEEN:
-        pair = static_cast<short>(1 + fg + 16 * bg);
+        pair = static_cast<short>(1 + look.fg + 16 * look.bg);
         break;
     case Colours::EIGHT:
-        pair = static_cast<short>(PC_TO_CURSES[bg] * 8 + PC_TO_CURSES[fg & 7]);
-        if (fg & 8)
+        pair = static_cast<short>(PC_TO_CURSES[look.bg] * 8 + PC_TO_CURSES[look.fg & 7]);
+        if (look.fg & 8)
             attrs |= A_BOLD;
         break;
     case Colours::MONO:
-        // The monochrome adapter's rules: a background means reverse video,
-        // bright means bold, blue on black means underlined.
-        if (fg & 8)
-            attrs |= A_BOLD;
-        if (bg != 0)
-            attrs |= A_REVERSE;
-        else if ((fg & 7) == 1)
-            attrs |= A_UNDERLINE;
         break;
     }
 }
@@ -286,8 +221,8 @@ void TerminalConsole::Impl::drawCell(int col, int row, Cell c)
 
 void TerminalConsole::Impl::checkSize()
 {
-    if (resizePending) {
-        resizePending = 0;
+    if (restore::resized()) {
+        restore::clearResized();
         winsize ws{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
             resize_term(ws.ws_row, ws.ws_col);
@@ -336,7 +271,8 @@ TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_uniq
         throw std::logic_error("a terminal console is already open");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw std::runtime_error("this program needs a terminal on its standard input and output");
-    if (tcgetattr(STDIN_FILENO, &userTermios) != 0)
+    termios userMode;
+    if (tcgetattr(STDIN_FILENO, &userMode) != 0)
         throw std::runtime_error("cannot read the terminal's settings");
 
     // Only the character type: the programs' number formats stay in the C locale.
@@ -351,7 +287,7 @@ TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_uniq
     impl_->screen = newterm(nullptr, stdout, stdin);
     if (impl_->screen == nullptr)
         throw std::runtime_error("unknown terminal type (check TERM)");
-    terminalTaken = 1;
+    restore::take(userMode, userMode);
 
     cbreak();  // Ctrl-C stays a signal
     noecho();
@@ -385,35 +321,31 @@ TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_uniq
                         init_pair(static_cast<short>(bg * 8 + fg), fg, bg);
         }
     }
-    setMonochrome(impl_->colours == Impl::Colours::MONO);
+    if (impl_->colours == Impl::Colours::MONO)
+        impl_->palette = Palette::MONOCHROME;
+    else if (options.night || environmentOn("SUITE_NIGHT"))
+        impl_->palette = Palette::NIGHT;
+    else
+        impl_->palette = Palette::COLOUR;
+    setPalette(impl_->palette);
     impl_->soundOn = options.sound && !environmentSet("SUITE_NO_SOUND");
 
-    leaveLength = 0;
-    appendCapability("sgr0");
-    appendCapability("cnorm");
-    appendCapability("rmkx");
-    appendCapability("rmcup");
+    std::string leave;
+    appendCapability(leave, "sgr0");
+    appendCapability(leave, "cnorm");
+    appendCapability(leave, "rmkx");
+    appendCapability(leave, "rmcup");
+    restore::setLeaveSequence(leave.data(), leave.size());
 
     consoleOpen = true;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = onEndingSignal;
-    for (int sig : ENDING_SIGNALS)
-        sigaction(sig, &action, &previousAction[sig]);
-    struct sigaction fault {};
-    sigemptyset(&fault.sa_mask);
-    fault.sa_sigaction = onFault;
-    fault.sa_flags = SA_SIGINFO;
-    for (int sig : FAULT_SIGNALS)
-        sigaction(sig, &fault, &previousAction[sig]);
-    action.sa_handler = onResize;
-    sigaction(SIGWINCH, &action, &previousWinch);
+    // Ctrl-Z is left to curses, which redraws the screen after "fg".
+    restore::install({.faults = true, .suspend = false});
     static bool exitHookSet = false;
     if (!exitHookSet) {
         std::atexit(leaveTerminal);
 #if defined(__SANITIZE_ADDRESS__)
         // A sanitizer that stops the program on an error ends it without exit().
-        __sanitizer_set_death_callback(leaveTerminalFromSignal);
+        __sanitizer_set_death_callback(restore::releaseFromSignal);
 #endif
         exitHookSet = true;
     }
@@ -501,7 +433,7 @@ bool TerminalConsole::keyPressed()
             m.readInput();
             if (!m.keys.empty())
                 return true;
-        } else if (resizePending) {
+        } else if (restore::resized()) {
             refresh();
         }
     }
@@ -581,7 +513,7 @@ void TerminalConsole::delay(unsigned ms)
             return;
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         timespec req{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-        if (nanosleep(&req, nullptr) != 0 && resizePending)
+        if (nanosleep(&req, nullptr) != 0 && restore::resized())
             refresh();
     }
 }
@@ -594,6 +526,6 @@ void TerminalConsole::delay(unsigned ms)
 // screen that is about to be put away.
 extern "C" void __asan_on_error()
 {
-    console::leaveTerminalFromSignal();
+    console::restore::releaseFromSignal();
 }
 #endif

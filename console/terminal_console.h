@@ -35,6 +35,11 @@ struct TerminalOptions {
     // true selects the monochrome colour sets on any terminal; NO_COLOR in the
     // environment and a terminal without colours select them too.
     bool monochrome = false;
+    // true selects the night palette (the monochrome sets drawn in reds on
+    // black); SUITE_NIGHT in the environment, set and not "0", does the
+    // same. NO_COLOR and a terminal without colours still give plain
+    // monochrome.
+    bool night = false;
 };
 
 class TerminalConsole : public Console {

@@ -41,9 +41,14 @@ long long floorDiv(long long a, long long b)
 
 }  // namespace
 
-TestConsole::TestConsole(DateTime start, bool monochrome) : start_(start)
+TestConsole::TestConsole(DateTime start, bool monochrome)
+    : TestConsole(start, monochrome ? Palette::MONOCHROME : Palette::COLOUR)
 {
-    setMonochrome(monochrome);
+}
+
+TestConsole::TestConsole(DateTime start, Palette palette) : start_(start)
+{
+    setPalette(palette);
 }
 
 TestConsole& TestConsole::keys(std::string_view chars)

@@ -31,6 +31,7 @@ struct SoundEvent {
 class TestConsole : public Console {
 public:
     explicit TestConsole(DateTime start = {}, bool monochrome = false);
+    TestConsole(DateTime start, Palette palette);
 
     // ---- the script, consumed in order ----
     // Ordinary keys, one per byte ("1\r" types 1 and Enter).
@@ -72,6 +73,8 @@ public:
     // A whole row of 80 cells.
     std::string row(int row) const { return text(1, row, COLUMNS); }
     std::uint8_t attrAt(int col, int row) const { return cell(col, row).attr; }
+    // How the cell would look on a terminal under this console's palette.
+    Style styleAt(int col, int row) const { return styleOf(cell(col, row).attr, palette()); }
     // The whole screen as 25 lines joined by '\n', for failure messages.
     std::string dump() const;
 

@@ -5,6 +5,7 @@
 #include "kelvaris/kelvaris.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -44,15 +45,20 @@ std::string farewellText(const console::Console& con) {
 
 }  // namespace
 
-int main(int argc, char**) {
-    if (argc > 1) {
-        std::fprintf(stderr, "kelvaris takes no arguments\n");
+int main(int argc, char** argv) {
+    console::TerminalOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--night") == 0) {
+            options.night = true;  // reds on black; SUITE_NIGHT=1 does the same
+            continue;
+        }
+        std::fprintf(stderr, "kelvaris takes no arguments but --night\n");
         return 2;
     }
     int status = 0;
     std::string farewell;
     try {
-        console::TerminalConsole term;
+        console::TerminalConsole term(options);
         status = kelvaris::KELVARIS(term, std::filesystem::current_path());
         farewell = farewellText(term);
     } catch (const std::exception& e) {

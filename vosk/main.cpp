@@ -21,6 +21,7 @@ void usage(std::FILE* out)
                "              name has no extension)\n"
                "  vosk.cfg in the current directory holds the site; without it the built-in\n"
                "  site is used.\n"
+               "  --night     the night palette, reds on black (SUITE_NIGHT=1 does the same)\n"
                "  --help      this text\n"
                "  --version   the version\n",
                out);
@@ -31,8 +32,13 @@ void usage(std::FILE* out)
 int main(int argc, char** argv)
 {
     std::optional<std::string> catalogue;
+    console::TerminalOptions options;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (std::strcmp(arg, "--night") == 0) {
+            options.night = true;
+            continue;
+        }
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             usage(stdout);
             return 0;
@@ -59,7 +65,7 @@ int main(int argc, char** argv)
     try {
         std::error_code ec;
         const std::filesystem::path here = std::filesystem::current_path(ec);
-        console::TerminalConsole term;
+        console::TerminalConsole term(options);
         status = vosk::runVosk(term, ec ? std::filesystem::path(".") : here, catalogue, error);
     } catch (const std::exception& e) {
         // The terminal is given back by the console's destructor before this runs.
