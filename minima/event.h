@@ -24,7 +24,7 @@ struct EVENT {
     double altEnd_deg = 0;
     double azMin_deg = 0;        // azimuth at the minimum, from north through east
     std::optional<double> airmassMin;   // none with the star below the horizon
-    double sunAltStart_deg = 0;  // the Sun's apparent altitude at start and end
+    double sunAltStart_deg = 0;  // the Sun's geometric altitude (no refraction) at start and end
     double sunAltEnd_deg = 0;
     double moonSep_deg = 0;      // the Moon's distance from the star at the minimum
     double moonIllum = 0;        // the Moon's illuminated fraction at the minimum, 0..1

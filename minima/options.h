@@ -19,7 +19,7 @@ struct Options {
     bool haveLat = false, haveLon = false, haveElev = false, haveZone = false;
     int fromYear = 0, fromMonth = 0, fromDay = 0;  // 0 = tonight at the site
     int nights = 1;
-    double sunLimit_deg = -12;   // dark when the Sun's apparent altitude is at or below this
+    double sunLimit_deg = -12;   // dark when the Sun's geometric altitude is at or below this
     double minAltitude_deg = 30; // lowest apparent altitude of the star
     bool whole = false;          // only events observable from first to last contact
     KindFilter kind = KindFilter::both;

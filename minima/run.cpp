@@ -27,18 +27,18 @@ struct BLOCKRESULT {
     long dropped = 0;
 };
 
-BLOCKRESULT searchBlock(const BLOCK& block, const SkyTable& sky, const LIMITS& limits)
+BLOCKRESULT searchBlock(const BLOCK& block, const SkyTable& sky, const CONDITIONS& conditions)
 {
     BLOCKRESULT r;
     TARGET target;
     for (std::size_t i = 0; i < block.entries.size(); ++i) {
         const core::CatalogueEntry& entry = block.entries[i];
-        if (!makeTarget(core::PLANNERSTAR(entry), entry.nameLine, block.orders[i], sky.site().latitude_deg, limits,
-                        target)) {
+        if (!makeTarget(core::PLANNERSTAR(entry), entry.nameLine, block.orders[i], sky.site().latitude_deg,
+                        conditions.limits, target)) {
             ++r.dropped;
             continue;
         }
-        searchStar(sky, target, limits, r.events);
+        searchStar(sky, target, conditions, r.events);
     }
     return r;
 }
@@ -86,6 +86,7 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const SkyTable
                       RUNRESULT& result, std::string& error, const std::function<void(long)>& progress)
 {
     result = RUNRESULT{};
+    const CONDITIONS conditions(sky, limits);
     std::map<std::size_t, BLOCKRESULT> done;  // by block number, so the merge does not depend on the threads
     std::mutex doneMutex;
     BLOCKQUEUE queue(2 * static_cast<std::size_t>(std::max(jobs, 1)));
@@ -95,7 +96,7 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const SkyTable
             pool.emplace_back([&] {
                 BLOCK block;
                 while (queue.pop(block)) {
-                    BLOCKRESULT r = searchBlock(block, sky, limits);
+                    BLOCKRESULT r = searchBlock(block, sky, conditions);
                     std::lock_guard lock(doneMutex);
                     done.emplace(block.index, std::move(r));
                 }
@@ -104,7 +105,7 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const SkyTable
         if (block.entries.empty())
             return;
         if (pool.empty())
-            done.emplace(block.index, searchBlock(block, sky, limits));
+            done.emplace(block.index, searchBlock(block, sky, conditions));
         else
             queue.push(std::move(block));
         block = BLOCK{};

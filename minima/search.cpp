@@ -97,24 +97,116 @@ double TRACK::nextTransit_jd(double utc_jd) const
     return t0_jd_ + (turns * TWO_PI - hourAngle0_rad_) / ROTATION_RAD_PER_DAY;
 }
 
+bool TRACK::above(double utc_jd, double sinTrueAltitude) const
+{
+    const double H = hourAngle0_rad_ + ROTATION_RAD_PER_DAY * (utc_jd - t0_jd_);
+    return sinLat_ * sinDec_ + cosLat_ * cosDec_ * std::cos(H) >= sinTrueAltitude;
+}
+
+double TRACK::halfTimeAbove_days(double sinTrueAltitude) const
+{
+    const double siderealDay = TWO_PI / ROTATION_RAD_PER_DAY;
+    const double scale = cosLat_ * cosDec_;
+    const double fixedPart = sinLat_ * sinDec_;
+    if (scale < 1e-12)  // at a pole, or the star at one: the altitude never changes
+        return fixedPart >= sinTrueAltitude ? siderealDay : 0.0;
+    const double c = (sinTrueAltitude - fixedPart) / scale;  // cos of the hour angle at the limit
+    if (c <= -1)
+        return siderealDay;
+    if (c > 1)
+        return 0;
+    return std::acos(c) / ROTATION_RAD_PER_DAY;
+}
+
+namespace {
+
+// The true altitude (degrees) at which the refracted altitude is the given one.
+double trueAltitudeOf_deg(double apparentAltitude_deg)
+{
+    double h = apparentAltitude_deg;
+    for (int i = 0; i < 20; ++i)
+        h = apparentAltitude_deg - precise::bennettRefraction_deg(h);
+    return h;
+}
+
+}  // namespace
+
+CONDITIONS::CONDITIONS(const SkyTable& sky, const LIMITS& l) : limits(l)
+{
+    sinTrueMinAltitude = std::sin(trueAltitudeOf_deg(l.minAltitude_deg) * DEG);
+    // Walk the grid in steps of the Sun table and pin each change of darkness down by bisection.
+    constexpr double STEP_DAYS = 10.0 / 1440.0;
+    const double first = sky.interpolatedFrom_jd(), last = sky.interpolatedTo_jd();
+    darkCovered = {first, last};
+    auto isDark = [&](double t) { return sky.sunAltitude_deg(t) <= l.sunLimit_deg; };
+    bool before = isDark(first);
+    double spanStart = first;
+    for (double a = first; a < last; a += STEP_DAYS) {
+        const double b = std::min(a + STEP_DAYS, last);
+        const bool now = isDark(b);
+        if (now != before) {
+            double lo = a, hi = b;
+            for (int k = 0; k < 30; ++k) {
+                const double m = 0.5 * (lo + hi);
+                (isDark(m) == before ? lo : hi) = m;
+            }
+            const double change = 0.5 * (lo + hi);
+            if (before)
+                dark.emplace_back(spanStart, change);
+            spanStart = change;
+            before = now;
+        }
+    }
+    if (before)
+        dark.emplace_back(spanStart, last);
+}
+
 namespace {
 
 // Whether the star can be observed at an instant under the limits.
 struct OBSERVABILITY {
     const SkyTable& sky;
     const TRACK& track;
-    const LIMITS& limits;
+    const CONDITIONS& conditions;
 
     bool operator()(double utc_jd) const
     {
+        const LIMITS& limits = conditions.limits;
         if (sky.sunAltitude_deg(utc_jd) > limits.sunLimit_deg)
             return false;
+        if (limits.horizon.empty())
+            return track.above(utc_jd, conditions.sinTrueMinAltitude);
         const TRACK::POSITION p = track.at(utc_jd);
-        if (p.altitude_deg < limits.minAltitude_deg)
-            return false;
-        return limits.horizon.empty() || p.altitude_deg >= horizonAltitude_deg(limits.horizon, p.azimuth_deg);
+        return p.altitude_deg >= limits.minAltitude_deg &&
+               p.altitude_deg >= horizonAltitude_deg(limits.horizon, p.azimuth_deg);
     }
 };
+
+// The time (days) within start..end that is dark and has the star above the
+// altitude limit, from the spans of darkness and the star's daily arcs above
+// the limit; no sampling. Only for a flat horizon and within darkCovered.
+double observableTime_days(const TRACK& track, const CONDITIONS& conditions, double start_jd, double end_jd)
+{
+    const double halfUp = track.halfTimeAbove_days(conditions.sinTrueMinAltitude);
+    if (halfUp <= 0)
+        return 0;
+    const double siderealDay = TWO_PI / ROTATION_RAD_PER_DAY;
+    const auto& dark = conditions.dark;
+    auto darkWithin = [&](double a, double b) {
+        double total = 0;
+        auto it = std::lower_bound(dark.begin(), dark.end(), a,
+                                   [](const std::pair<double, double>& span, double t) { return span.second < t; });
+        for (; it != dark.end() && it->first < b; ++it)
+            total += std::max(0.0, std::min(b, it->second) - std::max(a, it->first));
+        return total;
+    };
+    if (halfUp >= 0.5 * siderealDay)
+        return darkWithin(start_jd, end_jd);
+    double total = 0;
+    for (double transit = track.nextTransit_jd(start_jd - halfUp); transit - halfUp < end_jd; transit += siderealDay)
+        total += darkWithin(std::max(start_jd, transit - halfUp), std::min(end_jd, transit + halfUp));
+    return total;
+}
 
 // The share of start..end during which the star is observable; with
 // stopEarly, 0 as soon as any unobservable instant is found.
@@ -123,6 +215,11 @@ double observableFraction(const OBSERVABILITY& observable, double start_jd, doub
     const double duration = end_jd - start_jd;
     if (!(duration > 0))
         return observable(start_jd) ? 1.0 : 0.0;
+    const CONDITIONS& c = observable.conditions;
+    if (c.limits.horizon.empty() && start_jd >= c.darkCovered.first && end_jd <= c.darkCovered.second) {
+        const double seen = observableTime_days(observable.track, c, start_jd, end_jd);
+        return seen >= duration * (1 - 1e-9) ? 1.0 : std::clamp(seen / duration, 0.0, 1.0);
+    }
     const int samples = std::clamp(static_cast<int>(std::ceil(duration / SAMPLE_STEP_DAYS)), 2, MAX_SAMPLES);
     const double step = duration / samples;
     bool before = observable(start_jd);
@@ -154,8 +251,9 @@ double observableFraction(const OBSERVABILITY& observable, double start_jd, doub
 
 }  // namespace
 
-void searchStar(const SkyTable& sky, const TARGET& target, const LIMITS& limits, std::vector<EVENT>& out)
+void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& conditions, std::vector<EVENT>& out)
 {
+    const LIMITS& limits = conditions.limits;
     const double P = target.period_days;
     struct BRANCH {
         Kind kind;
@@ -185,7 +283,7 @@ void searchStar(const SkyTable& sky, const TARGET& target, const LIMITS& limits,
                     continue;
                 if (!track)
                     track.emplace(sky, target, 0.5 * (nightStart + nightEnd));
-                const OBSERVABILITY observable{sky, *track, limits};
+                const OBSERVABILITY observable{sky, *track, conditions};
                 if (!limits.whole && !observable(minUtc))
                     continue;
                 double unused = 0;

@@ -12,11 +12,22 @@
 namespace minima {
 
 struct LIMITS {
-    double sunLimit_deg = -12;      // dark at or below
+    double sunLimit_deg = -12;      // dark with the Sun (geometric) at or below, degrees
     double minAltitude_deg = 30;    // star's apparent altitude at least this
     std::vector<HorizonPoint> horizon;
     bool whole = false;
     KindFilter kind = KindFilter::both;
+};
+
+// The limits as the search applies them, worked out once for a run: the
+// spans of the grid with the Sun at or below the limit, and the true
+// (unrefracted) altitude whose refracted value is the altitude limit.
+struct CONDITIONS {
+    CONDITIONS(const SkyTable& sky, const LIMITS& limits);
+    LIMITS limits;
+    std::vector<std::pair<double, double>> dark;  // JD(UTC) spans, sorted, within darkCovered
+    std::pair<double, double> darkCovered;         // the span where `dark` is known
+    double sinTrueMinAltitude = 0;
 };
 
 // A catalogue star made ready for the search.
@@ -50,6 +61,12 @@ public:
     POSITION at(double utc_jd) const;
     // The first upper meridian crossing at or after a time (JD UTC).
     double nextTransit_jd(double utc_jd) const;
+    // Whether the true altitude is at least the one of the given sine.
+    bool above(double utc_jd, double sinTrueAltitude) const;
+    // Half the time per sidereal day the star spends at or above a true
+    // altitude, days, centred on each upper transit: 0 when never, a whole
+    // sidereal day or more when always.
+    double halfTimeAbove_days(double sinTrueAltitude) const;
 
 private:
     double t0_jd_;
@@ -58,6 +75,6 @@ private:
 };
 
 // Appends the star's events in all the run's nights to out.
-void searchStar(const SkyTable& sky, const TARGET& target, const LIMITS& limits, std::vector<EVENT>& out);
+void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& conditions, std::vector<EVENT>& out);
 
 }  // namespace minima

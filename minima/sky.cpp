@@ -1,5 +1,7 @@
 #include "minima/sky.h"
 
+#include <erfam.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -76,22 +78,20 @@ SkyTable::SkyTable(const SiteSpec& site, int firstYear, int firstMonth, int firs
         moonIllum_[i] = sky_[i]->moonIlluminatedFraction();
     });
 
-    // The observer's position as light time per unit direction: a star in
-    // direction s gets v . s (the correction is a projection, so three
-    // directions along the axes give the whole vector).
+    // The observer's position, as light time per unit direction: a star in
+    // direction s gets v . s seconds.
     lightFirst_jd_ = first_jd_;
     const std::size_t lightCount = static_cast<std::size_t>(std::ceil(span / LIGHT_STEP_DAYS)) + 1;
     for (auto& axis : observer_)
         axis.assign(lightCount, 0.0);
     scaleOffset_.assign(lightCount, 0.0);
     if (epochs_ != EpochScale::jdUtc) {
-        const double half_pi = std::acos(0.0);
-        const double axes[3][2] = {{0.0, 0.0}, {half_pi, 0.0}, {0.0, half_pi}};
         parallelFor(lightCount, jobs, [&](std::size_t i) {
             const precise::JulianDate t{lightFirst_jd_ + static_cast<double>(i) * LIGHT_STEP_DAYS, 0.0};
+            const precise::ObserverPosition p = precise::observerPosition(site_, t);
+            const double* position_au = epochs_ == EpochScale::hjdUtc ? p.heliocentric_au : p.barycentric_au;
             for (int a = 0; a < 3; ++a)
-                observer_[a][i] = epochs_ == EpochScale::hjdUtc ? precise::lightTimeHelio_s(site_, axes[a][0], axes[a][1], t)
-                                                                : precise::lightTimeBary_s(site_, axes[a][0], axes[a][1], t);
+                observer_[a][i] = position_au[a] * ERFA_AULT;
             if (epochs_ == EpochScale::bjdTdb) {
                 const precise::JulianDate tdb = precise::tdbFromUtc(t);
                 scaleOffset_[i] = ((tdb.jd1 - t.jd1) + (tdb.jd2 - t.jd2)) * SECONDS_PER_DAY;

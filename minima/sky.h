@@ -1,6 +1,6 @@
 // What does not depend on the star, worked out once for the whole run: the
 // Sun, the Moon and the Earth's rotation on a grid of instants (precise::SkyAt
-// every 15 minutes), the observer's position for the light time (hourly),
+// every 30 minutes), the observer's position for the light time (hourly),
 // and the nights from sunset to sunrise.
 #pragma once
 
@@ -22,14 +22,14 @@ Vector3 direction(double ra_rad, double dec_rad);
 // UTC of 12:00 local time on a calendar date in a zone, as a JD(UTC).
 double localNoonUtc_jd(const std::string& zone, int year, int month, int day);
 
-// The apparent altitude of the Sun's centre (degrees) at which it sets: its
-// upper limb on a flat horizon with the refraction of the library's rule.
-constexpr double SUNSET_ALTITUDE_DEG = -0.2666;
+// The geometric altitude of the Sun's centre (degrees) at which it sets: its
+// upper limb on a flat horizon, 16' of semidiameter and 34' of refraction below it.
+constexpr double SUNSET_ALTITUDE_DEG = -0.8333;
 
 class SkyTable {
 public:
     // Covers the nights of the run (evening dates from the first, `nights`
-    // of them) with two days' margin on each side for long eclipses; the
+    // of them) with a day and a half of margin on each side for long eclipses; the
     // grid is computed on `jobs` threads. The leap-second table must be loaded.
     SkyTable(const SiteSpec& site, int firstYear, int firstMonth, int firstDay, int nights, EpochScale epochs,
              int jobs);
@@ -41,12 +41,16 @@ public:
     double nightStart_jd(int night) const { return spans_[night].first; }
     double nightEnd_jd(int night) const { return spans_[night].second; }
 
-    // The Sun's apparent altitude (degrees); interpolated on the grid, computed
+    // The Sun's geometric altitude (degrees; twilights are defined without refraction); interpolated on the grid, computed
     // afresh beyond it.
     double sunAltitude_deg(double utc_jd) const;
     double moonIlluminatedFraction(double utc_jd) const;
     // The Moon's distance from a star (degrees), interpolated on the grid.
     double moonSeparation_deg(double utc_jd, double raJ2000_rad, double decJ2000_rad) const;
+
+    // The span in which the Sun and Moon are interpolated (JD UTC).
+    double interpolatedFrom_jd() const { return gridTime(1); }
+    double interpolatedTo_jd() const { return gridTime(sky_.size() - 2); }
 
     // The grid instant nearest a time within the grid, and its SkyAt.
     const precise::SkyAt& skyNear(double utc_jd) const;
@@ -66,9 +70,9 @@ private:
     double scaleOffset_s(double utc_jd) const;      // catalogue scale minus UTC, seconds (TDB-UTC for BJD)
     void findNights(const std::string& zone, int year, int month, int day, int nights);
 
-    static constexpr double SKY_STEP_DAYS = 15.0 / 1440.0;   // 15 minutes
+    static constexpr double SKY_STEP_DAYS = 30.0 / 1440.0;   // 30 minutes
     static constexpr double LIGHT_STEP_DAYS = 1.0 / 24.0;    // 1 hour
-    static constexpr double MARGIN_DAYS = 2.0;
+    static constexpr double MARGIN_DAYS = 1.5;
 
     precise::Site site_;
     EpochScale epochs_;

@@ -135,7 +135,8 @@ std::string textHeader(const RUNINFO& run, std::size_t count)
     char line[512];
     std::string s;
     const SiteSpec& site = run.site;
-    std::snprintf(line, sizeof line, "Site: %s, %.4f %c, %.4f %c, %.0f m, zone %s\n", printable(site.name).c_str(),
+    s += "Site: " + printable(site.name) + "\n";
+    std::snprintf(line, sizeof line, "At %.4f %c, %.4f %c, %.0f m; zone %s\n",
                   std::fabs(site.latitude_deg), site.latitude_deg < 0 ? 'S' : 'N', std::fabs(site.longitude_deg),
                   site.longitude_deg < 0 ? 'W' : 'E', site.elevation_m, printable(site.zone).c_str());
     s += line;
@@ -144,12 +145,13 @@ std::string textHeader(const RUNINFO& run, std::size_t count)
     s += "Nights: " + std::to_string(run.nights.size()) + (run.nights.size() == 1 ? " night" : " nights") +
          ", evenings " + dateText(first.year, first.month, first.day) + " to " +
          dateText(last.year, last.month, last.day) + "; epochs " + epochWords(run.epochs) + "\n";
-    std::snprintf(line, sizeof line, "Limits: Sun at or below %.1f deg, star at least %.1f deg high%s; %s; %s\n",
-                  run.sunLimit_deg, run.minAltitude_deg, site.horizon.empty() ? "" : " and above the horizon profile",
-                  run.whole ? "the whole eclipse observable" : "the minimum observable", kindWords(run.kind));
+    std::snprintf(line, sizeof line, "Limits: Sun at or below %.1f deg, star at least %.1f deg high%s\n",
+                  run.sunLimit_deg, run.minAltitude_deg, site.horizon.empty() ? "" : " and over the skyline");
     s += line;
+    s += std::string("Listed: ") + kindWords(run.kind) +
+         (run.whole ? " observable from first to last contact\n" : " observable at the minimum\n");
     s += std::to_string(count) + (count == 1 ? " event" : " events") + "; times are local (" + printable(site.zone) +
-         ") unless marked UTC\n";
+         ")\n";
     return s;
 }
 
@@ -160,14 +162,14 @@ std::string airmassText(const std::optional<double>& airmass)
     return fixed(*airmass, *airmass < 10 ? 2 : 1);
 }
 
-constexpr int TEXT_NAME_WIDTH = 16;  // characters of the star's name in the 80-column line
+constexpr int TEXT_NAME_WIDTH = 14;  // characters of the star's name in the 80-column line
 
 std::string narrowLine(const RUNINFO& run, const EVENT& e)
 {
     const std::string& zone = run.site.zone;
     std::string name = printable(e.star).substr(0, TEXT_NAME_WIDTH);
     char line[256];
-    std::snprintf(line, sizeof line, "%-*s %c %5s %5s %5s %4.0f %4.0f %4.0f %4.0f %5s %4.0f %4.2f %4.2f %5s",
+    std::snprintf(line, sizeof line, "%-*s %c %5s %5s %5s %3.0f %3.0f %3.0f %3.0f %5s %3.0f %4.2f %4.2f %5s",
                   TEXT_NAME_WIDTH, name.c_str(), e.kind == Kind::primary ? 'P' : 'S',
                   precise::localHhmm(zone, utc(e.minUtc_jd)).c_str(), precise::localHhmm(zone, utc(e.startUtc_jd)).c_str(),
                   precise::localHhmm(zone, utc(e.endUtc_jd)).c_str(), e.altStart_deg, e.altMin_deg, e.altEnd_deg,
@@ -179,8 +181,21 @@ std::string narrowLine(const RUNINFO& run, const EVENT& e)
     return s + "\n";
 }
 
-const char* const NARROW_TITLE =
-    "Star             K   Min Start   End AltS AltM AltE   Az  AirM Moon  Lit Frac Merid\n";
+// Two title rows over the narrow columns, aligned by the same widths.
+std::string narrowTitle()
+{
+    char rows[2][256];
+    const char* const top[] = {"", "", "min", "start", "end", "alt", "alt", "alt", "az", "air", "moon", "moon", "obs", "meri-"};
+    const char* const bottom[] = {"Star", "K", "local", "local", "local", "st", "min", "end", "min", "mass", "deg", "lit", "frac", "dian"};
+    const char* const* names[] = {top, bottom};
+    for (int r = 0; r < 2; ++r) {
+        const char* const* n = names[r];
+        std::snprintf(rows[r], sizeof rows[r], "%-*s %1s %5s %5s %5s %3s %3s %3s %3s %5s %3s %4s %4s %5s",
+                      TEXT_NAME_WIDTH, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12],
+                      n[13]);
+    }
+    return std::string(rows[0]) + "\n" + rows[1] + "\n";
+}
 
 }  // namespace
 
@@ -219,7 +234,9 @@ std::string writeText(const RUNINFO& run, const std::vector<EVENT>& events, bool
     for (const EVENT& e : events)
         nameWidth = std::max(nameWidth, printable(e.star).size());
     for (std::size_t n = 0; n < run.nights.size(); ++n) {
-        s += "\n" + nightLine(run, run.nights[n]) + "\n";
+        s += '\n';
+        s += nightLine(run, run.nights[n]);
+        s += '\n';
         const std::size_t first = next;
         while (next < events.size() && events[next].night == static_cast<int>(n))
             ++next;
@@ -228,7 +245,7 @@ std::string writeText(const RUNINFO& run, const std::vector<EVENT>& events, bool
             continue;
         }
         if (!wide) {
-            s += NARROW_TITLE;
+            s += narrowTitle();
             for (std::size_t i = first; i < next; ++i)
                 s += narrowLine(run, events[i]);
             continue;
@@ -245,10 +262,14 @@ std::string writeText(const RUNINFO& run, const std::vector<EVENT>& events, bool
                 widths[c] = std::max(widths[c], row[c].value.size());
         widths[0] = std::max(widths[0], nameWidth);
         auto put = [&](std::size_t c, const std::string& value) {
-            std::string cell = value;
-            const bool left = c < 2;
-            const std::string pad(widths[c] - std::min(widths[c], value.size()), ' ');
-            s += (c ? " " : "") + (left ? cell + pad : pad + cell);
+            const std::size_t pad = widths[c] - std::min(widths[c], value.size());
+            if (c > 0)
+                s += ' ';
+            if (c >= 2)  // numbers and times to the right, the name and the kind to the left
+                s.append(pad, ' ');
+            s += value;
+            if (c < 2)
+                s.append(pad, ' ');
         };
         for (std::size_t c = 0; c < rows.front().size(); ++c)
             put(c, rows.front()[c].name);

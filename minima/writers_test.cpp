@@ -39,7 +39,7 @@ std::vector<minima::EVENT> events()
     full.startUtc_jd = START_JD;
     full.endUtc_jd = END_JD;
     full.altStart_deg = 45.004;
-    full.altMin_deg = 60.125;
+    full.altMin_deg = 60.126;
     full.altEnd_deg = 62.0;
     full.azMin_deg = 350.5;
     full.airmassMin = 1.1532;
@@ -110,7 +110,7 @@ TEST(Writers, TextFitsEightyColumnsAndShowsLocalMinutes)
     EXPECT_NE(text.find("2 events"), std::string::npos) << text;
     EXPECT_NE(text.find("Night of 2026-12-24"), std::string::npos) << text;
     // Local (UTC+1) minimum, start, end and meridian crossing, to the minute.
-    EXPECT_NE(text.find("A star with a ve P 17:21 16:11 18:31   45   60   62  350  1.15  120 0.41 0.75 17:50\n"),
+    EXPECT_NE(text.find("A star with a  P 17:21 16:11 18:31  45  60  62 350  1.15 120 0.41 0.75 17:50\n"),
               std::string::npos)
         << text;
 
