@@ -1,6 +1,7 @@
 // console_demo: the console on a real terminal. "console_demo" shows the demo
-// screen; "console_demo --keys" reads keys the planner's way (stdio, one key
-// without echo) and prints their codes until q. Options: --mono, --night, --quiet, and
+// screen; "console_demo --keys" reads keys the planner's way (the line
+// terminal, one key without echo) and prints their codes until q. Options:
+// --mono, --night, --quiet, and
 // for the checks of the terminal's restoration --fail=exit|exception|abort|fault,
 // which ends the program that way when q is pressed, with the screen open
 // (and, in a sanitizer build, --fail=memory, a memory error; elsewhere that
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -50,14 +52,15 @@ int main(int argc, char** argv)
         }
     }
     if (keysMode) {
-        std::printf("Press keys (q quits):\n");
+        console::LineTerminal keys(std::cin, std::cout, std::cerr, console::LineTerminal::standardOptions());
+        keys.write("Press keys (q quits):\n");
         for (;;) {
-            const int k = console::readKeyNoEcho();
+            const int k = keys.readKey();
             if (k < 0 || k == 'q')
                 break;
-            std::printf("key %d\n", k);
+            keys.write("key " + std::to_string(k) + "\n");
         }
-        std::printf("bye\n");
+        keys.write("bye\n");
         return 0;
     }
 #if !defined(__SANITIZE_ADDRESS__)

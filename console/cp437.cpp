@@ -58,4 +58,23 @@ int unicodeToCp437(char32_t c)
     return -1;
 }
 
+std::string cp437ToUtf8(std::string_view cp437)
+{
+    std::string out;
+    for (const char b : cp437) {
+        const char32_t c = cp437ToUnicode(static_cast<std::uint8_t>(b));
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {  // every glyph of the code page lies below U+10000
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
 }  // namespace console

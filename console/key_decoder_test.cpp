@@ -125,5 +125,13 @@ TEST(Cp437, GlyphTable)
     EXPECT_EQ(unicodeToCp437(U'\u20AC'), -1);
 }
 
+TEST(Cp437, Utf8OfScreenBytes)
+{
+    // one, two and three bytes of UTF-8: A, the degree sign, the double line
+    EXPECT_EQ(cp437ToUtf8("A\xF8\xCD"), "A\xC2\xB0\xE2\x95\x90");
+    EXPECT_EQ(cp437ToUtf8(std::string_view("\x01\x00", 2)), "\xE2\x98\xBA ");
+    EXPECT_EQ(cp437ToUtf8(""), "");
+}
+
 }  // namespace
 }  // namespace console

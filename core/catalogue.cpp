@@ -3,12 +3,8 @@
 #include "core/angles.h"
 #include "core/eclipse.h"
 
-#include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <stdio.h>
 
 namespace core {
 
@@ -19,101 +15,19 @@ const std::array<std::string_view, CATALOGUE_FIELDS> CATALOGUE_FIELD_NAMES = {
 
 namespace {
 
-constexpr char CTRL_Z = 26;  // ends the data of a text file written on the old systems
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-bool isBlankLine(std::string_view line)
-{
-    for (char c : line)
-        if (!isBlank(c))
-            return false;
-    return true;
-}
-
 // Fields written as integers: RA hours and minutes, Dec degrees and minutes.
 bool isIntegerField(int field)
 {
     return field == 1 || field == 2 || field == 4 || field == 5;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A signed decimal number: digits with an optional fraction (".5" and "5."
-// too) and an optional exponent. Returns false for anything else.
-bool isDecimalSyntax(std::string_view t, bool integerOnly)
-{
-    std::size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < t.size() && isDigit(t[i]))
-        ++i, ++digits;
-    if (integerOnly)
-        return digits > 0 && i == t.size();
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && isDigit(t[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        std::size_t exponentDigits = 0;
-        while (i < t.size() && isDigit(t[i]))
-            ++i, ++exponentDigits;
-        if (exponentDigits == 0)
-            return false;
-    }
-    return i == t.size();
-}
-
-std::string shownToken(std::string_view token)
-{
-    constexpr std::size_t SHOWN = 40;  // characters of a bad token worth showing
-    std::string s = "\"";
-    s += token.substr(0, SHOWN);
-    if (token.size() > SHOWN)
-        s += "...";
-    s += "\"";
-    return s;
-}
-
-// The value of a token already known to be a well-formed number:
-// from_chars (correctly rounded, and fast) with strtod for what it does not take.
-double toDouble(std::string_view token)
-{
-    std::string_view digits = token;
-    bool negative = false;
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
-        negative = digits[0] == '-';
-        digits.remove_prefix(1);
-    }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec == std::errc() && end == digits.data() + digits.size())
-        return negative ? -value : value;
-    if (ec == std::errc::result_out_of_range)
-        return negative ? -HUGE_VAL : HUGE_VAL;
-    return std::strtod(std::string(token).c_str(), nullptr);
-}
-
 }  // namespace
 
 bool PARSENUMBER(std::string_view token, bool integer, double& value)
 {
-    if (!isDecimalSyntax(token, integer))
+    if (!isNumberSyntax(token, integer))
         return false;
-    const double v = toDouble(token);
+    const double v = numberValue(token);
     if (!std::isfinite(v))
         return false;
     value = v;
@@ -126,31 +40,26 @@ int PARSENUMBERLINE(std::string_view line, int requiredFields, CatalogueEntry& e
     entry.fieldCount = 0;
     std::size_t pos = 0;
     for (int field = 1; field <= CATALOGUE_FIELDS; ++field) {
-        while (pos < line.size() && isBlank(line[pos]))
-            ++pos;
-        if (pos == line.size()) {
+        const std::string_view token = nextValue(line, pos);
+        if (token.empty()) {
             if (field <= requiredFields) {
                 why = "missing";
                 return field;
             }
             return 0;
         }
-        const std::size_t start = pos;
-        while (pos < line.size() && !isBlank(line[pos]))
-            ++pos;
-        const std::string_view token = line.substr(start, pos - start);
         const bool integer = isIntegerField(field);
-        if (!isDecimalSyntax(token, integer)) {
-            why = shownToken(token) + (integer ? " is not a whole number" : " is not a number");
+        if (!isNumberSyntax(token, integer)) {
+            why = quotedText(token) + (integer ? " is not a whole number" : " is not a number");
             return field;
         }
-        const double value = toDouble(token);
+        const double value = numberValue(token);
         if (integer && (value < -32768 || value > 32767)) {
-            why = shownToken(token) + " is outside -32768..32767";
+            why = quotedText(token) + " is outside -32768..32767";
             return field;
         }
         if (!std::isfinite(value)) {
-            why = shownToken(token) + " is too large";
+            why = quotedText(token) + " is too large";
             return field;
         }
         entry.fields[field - 1] = value;
@@ -166,86 +75,23 @@ CatalogueReader::~CatalogueReader()
 
 void CatalogueReader::close()
 {
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
-    pending_.clear();
-    std::free(buffer_);
-    buffer_ = nullptr;
-    capacity_ = 0;
+    lines_.close();
 }
 
 bool CatalogueReader::open(const std::filesystem::path& path, std::string displayName)
 {
-    close();
     name_ = displayName.empty() ? path.string() : std::move(displayName);
-    lineNumber_ = 0;
-    dataEnded_ = false;
-    readErrno_ = 0;
     warning_.clear();
+    incompleteName_.clear();
+    incompleteLine_ = 0;
     error_ = {};
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) {
-        const int e = errno;
+    if (!lines_.open(path)) {
         status_ = ERROR;
         error_.file = name_;
-        error_.message = "cannot open " + name_ + ": " + std::strerror(e);
+        error_.message = "cannot open " + name_ + ": " + std::strerror(lines_.errorNumber());
         return false;
     }
     status_ = ENTRY;
-    return true;
-}
-
-// Reads one physical line without its line end; false at the end of the data.
-bool CatalogueReader::readLine(std::string& line)
-{
-    line.clear();
-    if (dataEnded_ || !file_)
-        return false;
-    errno = 0;
-    const ssize_t got = ::getline(&buffer_, &capacity_, file_);
-    if (got <= 0) {
-        if (std::ferror(file_))
-            readErrno_ = errno ? errno : EIO;
-        dataEnded_ = true;
-        return false;
-    }
-    line.assign(buffer_, static_cast<std::size_t>(got));
-    bool lineEnd = false;
-    const std::size_t ctrlZ = line.find(CTRL_Z);
-    if (ctrlZ != std::string::npos) {
-        line.resize(ctrlZ);
-        dataEnded_ = true;
-    } else if (line.back() == '\n') {
-        line.pop_back();
-        lineEnd = true;
-    } else {
-        dataEnded_ = true;
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    // The last line may lack its line end; the end of the data alone is no line.
-    return lineEnd || !line.empty();
-}
-
-bool CatalogueReader::fillPending(std::size_t count)
-{
-    std::string line;
-    while (pending_.size() < count) {
-        if (!readLine(line))
-            return false;
-        pending_.emplace_back(std::move(line), ++lineNumber_);
-    }
-    return true;
-}
-
-bool CatalogueReader::nextLine(std::string& line, long& number)
-{
-    if (!fillPending(1))
-        return false;
-    line = std::move(pending_.front().first);
-    number = pending_.front().second;
-    pending_.pop_front();
     return true;
 }
 
@@ -262,23 +108,29 @@ CatalogueReader::Status CatalogueReader::fail(long line, int field, const std::s
     return status_;
 }
 
-// Whether every line still to come is blank; they are then dropped.
-bool CatalogueReader::onlyBlankLinesLeft()
+CatalogueReader::Status CatalogueReader::stopped(LineReader::Result r)
 {
-    std::size_t ahead = 0;
-    while (fillPending(ahead + 1) && isBlankLine(pending_[ahead].first))
-        ++ahead;
-    if (ahead < pending_.size())
-        return false;
-    pending_.clear();
-    return true;
+    const long line = lines_.lineNumber() + 1;
+    switch (r) {
+    case LineReader::TOO_LONG:
+        return fail(line, 0, "the line is longer than " + std::to_string(LineReader::LINE_MAX_BYTES) +
+                                 " bytes: not a catalogue record");
+    case LineReader::FAILED:
+        return fail(line, 0, std::string("cannot be read: ") + std::strerror(lines_.errorNumber()));
+    default:
+        status_ = END;
+        return status_;
+    }
 }
 
-// The data has ended: cleanly, or because the file could not be read further.
-CatalogueReader::Status CatalogueReader::endOfData()
+// A name with nothing but blank lines after it at the end of the data is an
+// incomplete last record, not a record with bad numbers.
+CatalogueReader::Status CatalogueReader::incomplete(const std::string& nameLine, long number)
 {
-    if (readErrno_ != 0)
-        return fail(lineNumber_ + 1, 0, std::string("cannot be read: ") + std::strerror(readErrno_));
+    incompleteName_ = nameLine;
+    incompleteLine_ = number;
+    warning_ = name_ + ", line " + std::to_string(number) + ": the record " + quotedText(nameLine) +
+               " has no line of numbers at the end of the file and is ignored";
     status_ = END;
     return status_;
 }
@@ -288,32 +140,50 @@ CatalogueReader::Status CatalogueReader::next(CatalogueEntry& entry, int require
     if (status_ != ENTRY)
         return status_;
 
-    std::string nameLine;
-    long nameNumber = 0;
-    if (!nextLine(nameLine, nameNumber))
-        return endOfData();
-    // Blank lines after the last record are no record at all.
-    if (isBlankLine(nameLine) && onlyBlankLinesLeft())
-        return endOfData();
+    std::string_view line;
+    LineReader::Result r = lines_.next(line);
+    if (r != LineReader::LINE)
+        return stopped(r);
+    const long nameNumber = lines_.lineNumber();
+    const bool blankName = isBlankLine(line);
+    // Copied before the next line replaces it in the buffer; the entry's own
+    // string keeps its room from one record to the next.
+    entry.nameLine.assign(line);
 
-    // A name with nothing but blank lines after it is an incomplete last
-    // record, not a record with bad numbers.
-    std::string numberLine;
-    long numberLineNumber = 0;
-    if (!nextLine(numberLine, numberLineNumber) || (isBlankLine(numberLine) && onlyBlankLinesLeft())) {
-        if (readErrno_ == 0)
-            warning_ = name_ + ", line " + std::to_string(nameNumber) + ": the record " + shownToken(nameLine) +
-                       " has no line of numbers at the end of the file and is ignored";
-        return endOfData();
+    r = lines_.next(line);
+    if (r == LineReader::END)
+        return blankName ? stopped(r) : incomplete(entry.nameLine, nameNumber);
+    if (r != LineReader::LINE)
+        return stopped(r);
+    if (isBlankLine(line)) {
+        // Blank lines after the last record are no record at all.
+        const long blankNumber = lines_.lineNumber();
+        bool blank = true;
+        while ((r = lines_.skip(&blank)) == LineReader::LINE && blank) {
+        }
+        if (r == LineReader::END)
+            return blankName ? stopped(r) : incomplete(entry.nameLine, nameNumber);
+        if (r != LineReader::LINE)
+            return stopped(r);
+        return fail(blankNumber, 1, "missing");
     }
 
     std::string why;
-    const int badField = PARSENUMBERLINE(numberLine, requiredFields, entry, why);
+    const int badField = PARSENUMBERLINE(line, requiredFields, entry, why);
     if (badField != 0)
-        return fail(numberLineNumber, badField, why);
-    entry.nameLine = std::move(nameLine);
+        return fail(lines_.lineNumber(), badField, why);
     entry.nameLineNumber = nameNumber;
     return ENTRY;
+}
+
+CatalogueReader::Status CatalogueReader::skip(long count)
+{
+    for (long i = 0; i < 2 * count && status_ == ENTRY; ++i) {
+        const LineReader::Result r = lines_.skip();
+        if (r != LineReader::LINE)
+            stopped(r);
+    }
+    return status_;
 }
 
 STARREC PLANNERSTAR(const CatalogueEntry& e)
@@ -321,6 +191,7 @@ STARREC PLANNERSTAR(const CatalogueEntry& e)
     const auto& f = e.fields;
     STARREC s;
     s.name = e.nameLine.substr(0, PLANNER_NAME_LENGTH);
+    makePrintable(s.name);  // a name goes into the report and messages: no terminal commands
     s.ra_hours = DMSTODEC(static_cast<int>(f[0]), static_cast<int>(f[1]), f[2]);
     s.dec_deg = DMSTODEC(static_cast<int>(f[3]), static_cast<int>(f[4]), f[5]);
     s.equinox_year = f[6];

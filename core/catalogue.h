@@ -9,15 +9,19 @@
 //
 // Integers are signed and fit in 16 bits; the other numbers may carry a
 // fraction and a decimal exponent. Text after the twelfth number is ignored.
-// Lines end with CR LF (a bare LF is accepted too); a Ctrl-Z (code 26) or the
-// end of the file ends the data. Blank lines after the last record are
-// ignored; a name line with nothing but blank lines (or nothing) after it at
-// the end of the file is an incomplete record, skipped with a warning.
+// Lines end as core/text.h reads them (CR LF as written, LF, CR CR LF or a
+// CR alone alike); a Ctrl-Z (code 26) or the end of the file ends the data.
+// Blank lines after the last record are ignored; a name line with nothing
+// but blank lines (or nothing) after it at the end of the file is an
+// incomplete record, skipped with a warning. No line of a record is longer
+// than 4096 bytes: a longer one is a malformed record.
 //
-// The reader streams: it holds one record at a time, so a catalogue may have
-// any number of records. It never throws on bad input; a malformed or
-// missing number stops it with an error record naming the file, the line and
-// the field. Typical use:
+// The reader streams through one buffer of fixed size: it holds one record
+// at a time, so a catalogue may have any number of records and memory stays
+// bounded whatever the file holds; in the steady state reading a record
+// allocates nothing. It never throws on bad input; a malformed or missing
+// number stops it with an error record naming the file, the line and the
+// field. Typical use:
 //
 //   core::CatalogueReader reader;
 //   if (!reader.open(path)) report(reader.error().message);
@@ -26,9 +30,9 @@
 //   if (reader.status() == core::CatalogueReader::ERROR) report(reader.error().message);
 #pragma once
 
+#include "core/text.h"
+
 #include <array>
-#include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -77,30 +81,32 @@ public:
     // reader (see error()).
     Status next(CatalogueEntry& entry, int requiredFields = CATALOGUE_FIELDS);
 
+    // Passes over the next count records (two lines each, whatever they
+    // hold), so that next() reads the record after them: record k of the
+    // file after skip(k - 1). END when the data ends first.
+    Status skip(long count);
+
     Status status() const { return status_; }
     const CatalogueError& error() const { return error_; }
     // Set at END when an incomplete record at the end of the file was skipped.
     const std::string& warning() const { return warning_; }
+    // That incomplete record: its name line and its number (0 when there was none).
+    const std::string& incompleteNameLine() const { return incompleteName_; }
+    long incompleteNameLineNumber() const { return incompleteLine_; }
 
 private:
-    bool readLine(std::string& line);
-    bool fillPending(std::size_t count);
-    bool nextLine(std::string& line, long& number);
-    bool onlyBlankLinesLeft();
+    // The reader's state after its line reader stopped short of a line.
+    Status stopped(LineReader::Result r);
     Status fail(long line, int field, const std::string& what);
-    Status endOfData();
+    Status incomplete(const std::string& nameLine, long number);
 
-    std::FILE* file_ = nullptr;
-    char* buffer_ = nullptr;   // line buffer of getline(), kept between lines
-    std::size_t capacity_ = 0;
+    LineReader lines_;
     std::string name_;
-    long lineNumber_ = 0;
-    bool dataEnded_ = false;
-    int readErrno_ = 0;  // errno of a failed read, 0 while reads succeed
-    std::deque<std::pair<std::string, long>> pending_;
     Status status_ = END;
     CatalogueError error_;
     std::string warning_;
+    std::string incompleteName_;
+    long incompleteLine_ = 0;
 };
 
 // Parses one number as the catalogue writes it: a signed decimal integer

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,26 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+// Heap allocations of this test program, counted so a test can show that
+// reading records allocates nothing once the reader runs.
+static std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -174,11 +197,82 @@ TEST_F(CatalogueFile, WhereTheDataEnds)
     readAll(p, entries, reader);
     EXPECT_NE(reader.warning().find("end.cat, line 3"), std::string::npos) << reader.warning();
     EXPECT_NE(reader.warning().find("\"LONELY NAME\""), std::string::npos) << reader.warning();
-    // A whole file without line ends is one long name line: the warning shows its start.
-    const std::string longLine(5000, 'x');
+    // A long name line at the end: the warning shows its start.
+    const std::string longLine(4000, 'x');
     readAll(write("end.cat", rec + "\r\n" + longLine), entries, reader);
     EXPECT_NE(reader.warning().find("\"" + longLine.substr(0, 40) + "...\""), std::string::npos) << reader.warning();
     EXPECT_LT(reader.warning().size(), 200u);
+}
+
+// No record has a line of more than 4 KB: a longer one (a file that is no
+// catalogue, a line end lost over many records) stops the reading with the
+// file and the line named, where it would otherwise be held whole.
+TEST_F(CatalogueFile, LinesBeyondFourKilobytesAreMalformedRecords)
+{
+    const std::string rec = "STAR\r\n" + GOOD + "\r\n";
+    const std::string tooLong(4097, 'x');
+    struct Case {
+        std::string bytes;
+        std::size_t records;
+        long line;
+    };
+    const Case cases[] = {
+        {rec + tooLong + "\r\n" + GOOD + "\r\n" + rec, 1, 3},                 // a name line
+        {rec + "STAR\r\n" + GOOD + std::string(4096, ' ') + "\r\n", 1, 4},   // a number line with a long tail
+        {tooLong, 0, 1},                                                     // no line end at all
+        {rec + std::string(100'000, '\0'), 1, 3},                            // NUL bytes to the end
+    };
+    for (const Case& c : cases) {
+        core::CatalogueReader reader;
+        std::vector<core::CatalogueEntry> entries;
+        ASSERT_EQ(readAll(write("long.cat", c.bytes), entries, reader), core::CatalogueReader::ERROR) << c.line;
+        EXPECT_EQ(entries.size(), c.records) << c.line;
+        EXPECT_EQ(reader.error().message,
+                  "long.cat, line " + std::to_string(c.line) + ": the line is longer than 4096 bytes: not a catalogue record");
+    }
+    // 4096 bytes is still a line: a name line of that length is read and cut as usual.
+    core::CatalogueReader reader;
+    std::vector<core::CatalogueEntry> entries;
+    EXPECT_EQ(readAll(write("long.cat", std::string(4096, 'n') + "\r\n" + GOOD + "\r\n"), entries, reader),
+              core::CatalogueReader::END);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(core::PLANNERSTAR(entries[0]).name, "nnnnnnnn");
+}
+
+// Record k of the file, read after passing over the records before it
+// whatever they hold (bad numbers, lines of any length).
+TEST_F(CatalogueFile, SkipPassesOverRecordsUnread)
+{
+    const std::string huge(1'000'000, 'h');
+    const fs::path p = write("skip.cat", "A\r\nnot numbers\r\n" + huge + "\r\n" + GOOD + "\r\nC\r" + GOOD + "\rD\r\n");
+    struct Case {
+        long skipped;
+        core::CatalogueReader::Status status;
+        const char* name;
+    };
+    const Case cases[] = {
+        {2, core::CatalogueReader::ENTRY, "C"},
+        {3, core::CatalogueReader::END, nullptr},  // D has no line of numbers
+        {0, core::CatalogueReader::ERROR, nullptr},
+    };
+    for (const Case& c : cases) {
+        core::CatalogueReader reader;
+        ASSERT_TRUE(reader.open(p, "skip.cat"));
+        core::CatalogueEntry e;
+        EXPECT_EQ(reader.skip(c.skipped), core::CatalogueReader::ENTRY) << c.skipped;
+        EXPECT_EQ(reader.next(e), c.status) << c.skipped << ": " << reader.error().message;
+        if (c.name) {
+            EXPECT_EQ(e.nameLine, c.name);
+            EXPECT_EQ(e.nameLineNumber, 5);
+        }
+        if (c.skipped == 3) {
+            EXPECT_EQ(reader.incompleteNameLine(), "D");
+            EXPECT_EQ(reader.incompleteNameLineNumber(), 7);
+        }
+    }
+    core::CatalogueReader reader;
+    ASSERT_TRUE(reader.open(p, "skip.cat"));
+    EXPECT_EQ(reader.skip(4), core::CatalogueReader::END) << "only three records and a half";
 }
 
 TEST_F(CatalogueFile, BlankNameInsideTheFileIsARecord)
@@ -254,6 +348,32 @@ TEST_F(CatalogueFile, ExampleAndRealCataloguesReadWhole)
     }
 }
 
+
+// The planner reads the catalogue once a night: after the first records
+// (the entry's name string has grown to its size) a record costs no heap
+// allocation, neither in the reader nor in the planner's star record.
+TEST_F(CatalogueFile, RecordsAreReadWithoutAllocating)
+{
+    const fs::path real = fs::path(SUITE_SHARED_DATA) / "catalogues" / "real-all.cat";
+    if (!fs::exists(real))
+        GTEST_SKIP() << "real catalogue absent at " << real;
+    core::CatalogueReader reader;
+    ASSERT_TRUE(reader.open(real));
+    core::CatalogueEntry entry;
+    entry.nameLine.reserve(64);
+    double periods = 0;
+    long records = 0;
+    const long before = allocations.load();
+    while (reader.next(entry) == core::CatalogueReader::ENTRY) {
+        periods += core::PLANNERSTAR(entry).period_days;
+        ++records;
+    }
+    const long during = allocations.load() - before;
+    EXPECT_EQ(reader.status(), core::CatalogueReader::END) << reader.error().message;
+    EXPECT_EQ(records, 6670);
+    EXPECT_GT(periods, 0);
+    EXPECT_EQ(during, 0) << "heap allocations while reading " << records << " records";
+}
 
 // The example's ephemerides are written by hand; the real catalogue holds
 // the published ones. Near the example night (JD 2451862.5, 14 November

@@ -2,22 +2,15 @@
 
 #include "kelvaris/astrolib/astrolib.h"
 #include "kelvaris/global.h"
-#include "kelvaris/kelvaris.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <system_error>
 
 namespace kelvaris {
 
 namespace {
-
-constexpr long double PI = std::numbers::pi_v<long double>;
-constexpr long double DEGTORAD = PI / 180.0L;
-// Light time for one astronomical unit, days (499.0 s).
-constexpr long double LIGHTDAYS_PER_AU = 0.0057757L;
 
 constexpr std::uint8_t DEGREESIGN = 248;  // code page 437
 
@@ -28,7 +21,9 @@ constexpr int RIGHTLABELS = 42;
 constexpr int LEFTFIELDEND = 41;
 
 // The fixed label lines of rows 3 to 23.
-constexpr const char* LABELS[21] = {
+constexpr int FIRSTLABELROW = 3;
+constexpr int LABELROWS = 21;
+constexpr const char* LABELS[LABELROWS] = {
     "        Time                                  Solar Ephimerides",
     " Date               :                     Sun Mean Lng      :",
     " Greenwich Time     :                     Sun True Lng      :",
@@ -62,14 +57,16 @@ std::string format(const char* fmt, auto... args) {
 
 // Time of day from its parts: "hh" "h " "mm" "m " "ss" "s", seconds rounded.
 // Seconds from 59.5 on round to the next minute (a clock never reads 60 s),
-// and that minute may carry into the hour; the day has no 24th hour.
+// and that minute may carry into the hour. The hours are never wrapped: a
+// time typed beyond a day stays beyond it, and 23:59:59.7 shows as 24 h
+// beside its own date, not as 0 h of a day shown a day early.
 std::string FMTHMS(unsigned h, unsigned m, long double sec) {
     long long whole = std::llround(sec);
     if (whole >= 60) {
         whole -= 60;
         if (++m >= 60) {
             m -= 60;
-            if (++h >= 24) h -= 24;
+            ++h;
         }
     }
     return format("%2uh %2um %2llds", h, m, whole);
@@ -224,11 +221,8 @@ void HOR(CALCSTATE& s) {
     astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);
 }
 
-void WRITEDATE(CALCSTATE& s) {
-    s.con.textAttr(s.BCGR);
-    WRITEFIELD(s, 27, 4, FMTINT(s.DAY, 3) + "." + FMTINT(s.MONTH, 2) + "." + FMTINT(s.YEAR, 4));
-    WRITEFIELD(s, 27, 5, FMTHMS(s.HOUR, s.MINUTES, s.SECONDS));
-
+DATEVALUES DATEVALUESOF(const CALCSTATE& s) {
+    DATEVALUES v{};
     long double h = s.SECONDS / 3600.0L + s.MINUTES / 60.0L + s.HOUR;
     const std::uint16_t y = u16(s.YEAR), m = u16(s.MONTH), d = u16(s.DAY);
     astrolib::TO_ZT(y, m, d, h, s.ZTC);
@@ -236,69 +230,88 @@ void WRITEDATE(CALCSTATE& s) {
         h += 24.0L;
     else if (h > 24.0L)
         h -= 24.0L;
-    WRITEFIELD(s, 27, 6, FMTTIME(h));
+    v.ZONETIME_HOURS = h;
 
-    double RVCO = 0, JDG = 0;
     astrolib::CRVC(static_cast<double>(s.RA), static_cast<double>(s.DECL), i16(s.YEAR), i16(s.MONTH), i16(s.DAY),
-                   i16(s.HOUR), i16(s.MINUTES), static_cast<std::int16_t>(std::lround(s.SECONDS)), RVCO, JDG);
-    WRITEFIELD(s, 62, 9, FMTREAL(RVCO, 12, 5) + " km/s");
-    WRITEFIELD(s, 22, 9, FMTREAL(JDG, 16, 5));
-
-    const long double JC = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
-    WRITEFIELD(s, 24, 11, FMTREAL(JC, 14, 10));
-    WRITEFIELD(s, 24, 12, FMTREAL(astrolib::BESSCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY), 14, 10));
-    WRITEFIELD(s, 24, 13, FMTINT(astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY)), 14));
-
-    long double LST = 0, GST = 0;
-    siderealTimes(s, LST, GST);
-    WRITEFIELD(s, 24, 16, FMTHOURS(GST, 2));
-    WRITEFIELD(s, 24, 17, FMTHOURS(LST, 2));
-
-    long double A = 0, E = 0, P = 0;
-    astrolib::EARTHORBIT(s.JD, A, E, P);
-    WRITEFIELD(s, 22, 20, FMTREAL(A, 14, 11) + " AU");
-    WRITEFIELD(s, 25, 21, FMTREAL(E, 14, 10));
-    WRITEFIELD(s, 24, 22, FMTDEG(P, 3));
-    WRITEFIELD(s, 24, 23, FMTDEG(astrolib::ECLIPTICOBL(s.JD), 3));
-
-    long double L = 0, LP = 0, MA = 0;
-    astrolib::SOLAREPHIM(s.JD, L, LP, MA);
-    WRITEFIELD(s, 64, 4, FMTDEG(L, 3));
+                   i16(s.HOUR), i16(s.MINUTES), static_cast<std::int16_t>(std::lround(s.SECONDS)),
+                   v.RVCORRECTION_KMS, v.JDG);
+    v.JC = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
+    v.BC = astrolib::BESSCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
+    v.DAYOFYEAR = astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY));
+    siderealTimes(s, v.LST_HOURS, v.GST_HOURS);
+    astrolib::EARTHORBIT(s.JD, v.ORBITA_AU, v.ORBITE, v.PERIHELION_DEG);
+    v.OBLIQUITY_DEG = astrolib::ECLIPTICOBL(s.JD);
+    astrolib::SOLAREPHIM(s.JD, v.SUNMEANLNG_DEG, v.SUNPERIGEE_DEG, v.SUNANOMALY_DEG);
     // The library keeps the sign of the true longitude: negative before 1900,
     // which the unsigned form would show as its magnitude.
-    long double TL = astrolib::SUNTRUELONG(JC);
-    if (TL < 0) TL += 360.0L;
-    WRITEFIELD(s, 64, 5, FMTDEG(TL, 3));
-    WRITEFIELD(s, 64, 6, FMTDEG(LP, 3));
-    WRITEFIELD(s, 64, 7, FMTDEG(MA, 3));
+    v.SUNTRUELNG_DEG = astrolib::SUNTRUELONG(v.JC);
+    if (v.SUNTRUELNG_DEG < 0) v.SUNTRUELNG_DEG += 360.0L;
+    return v;
 }
 
-long double HELIOJD(const CALCSTATE& s) {
-    long double A = 0, E = 0, P = 0;
-    astrolib::EARTHORBIT(s.JD, A, E, P);
+std::vector<FIELDTEXT> DATEFIELDS(const CALCSTATE& s, const DATEVALUES& v) {
+    return {
+        {4, 27, FMTINT(s.DAY, 3) + "." + FMTINT(s.MONTH, 2) + "." + FMTINT(s.YEAR, 4)},
+        {5, 27, FMTHMS(s.HOUR, s.MINUTES, s.SECONDS)},
+        {6, 27, FMTTIME(v.ZONETIME_HOURS)},
+        {9, 62, FMTREAL(v.RVCORRECTION_KMS, 12, 5) + " km/s"},
+        {9, 22, FMTREAL(v.JDG, 16, 5)},
+        {11, 24, FMTREAL(v.JC, 14, 10)},
+        {12, 24, FMTREAL(v.BC, 14, 10)},
+        {13, 24, FMTINT(v.DAYOFYEAR, 14)},
+        {16, 24, FMTHOURS(v.GST_HOURS, 2)},
+        {17, 24, FMTHOURS(v.LST_HOURS, 2)},
+        {20, 22, FMTREAL(v.ORBITA_AU, 14, 11) + " AU"},
+        {21, 25, FMTREAL(v.ORBITE, 14, 10)},
+        {22, 24, FMTDEG(v.PERIHELION_DEG, 3)},
+        {23, 24, FMTDEG(v.OBLIQUITY_DEG, 3)},
+        {4, 64, FMTDEG(v.SUNMEANLNG_DEG, 3)},
+        {5, 64, FMTDEG(v.SUNTRUELNG_DEG, 3)},
+        {6, 64, FMTDEG(v.SUNPERIGEE_DEG, 3)},
+        {7, 64, FMTDEG(v.SUNANOMALY_DEG, 3)},
+    };
+}
+
+std::vector<FIELDTEXT> COORDFIELDS(const CALCSTATE& s) {
     const long double JC = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
-    const long double L = astrolib::SUNTRUELONG(JC) * DEGTORAD;  // radians
-    const long double B = std::sqrt((1.0L - E * E) * A * A);
-    const long double F = L - P * DEGTORAD;
-    const long double X = A * std::cos(F);
-    const long double Y = B * std::sin(F);
-    const long double R = std::sqrt(X * X + Y * Y);  // Sun-Earth distance, AU
-    const long double delta =
-        LIGHTDAYS_PER_AU * R * std::cos(s.ELAT * DEGTORAD) * std::cos(s.ELONG * DEGTORAD - L);  // days
-    return s.JD - delta;
+    return {
+        {12, 64, FMTDEG(s.Z, 3)},
+        {13, 63, FMTSDEG(s.HI, 3)},
+        {14, 63, FMTSDEG(s.AZIMUT, 3)},
+        {17, 64, FMTSDEG(s.ELAT, 2)},
+        {18, 64, FMTDEG(s.ELONG, 3)},
+        {21, 64, FMTSDEG(s.DECL, 2)},
+        {22, 64, FMTHOURS(s.RA, 3)},
+        {23, 64, FMTHOURS(s.HANGLE, 3)},
+        {10, 22, FMTREAL(astrolib::HELIOJD(s.JD, JC, s.ELAT, s.ELONG), 16, 5)},
+    };
 }
 
-void WRITECOORD(CALCSTATE& s) {
-    WRITEFIELD(s, 64, 12, FMTDEG(s.Z, 3));
-    WRITEFIELD(s, 63, 13, FMTSDEG(s.HI, 3));
-    WRITEFIELD(s, 63, 14, FMTSDEG(s.AZIMUT, 3));
-    WRITEFIELD(s, 64, 17, FMTSDEG(s.ELAT, 2));
-    WRITEFIELD(s, 64, 18, FMTDEG(s.ELONG, 3));
-    WRITEFIELD(s, 64, 21, FMTSDEG(s.DECL, 2));
-    WRITEFIELD(s, 64, 22, FMTHOURS(s.RA, 3));
-    WRITEFIELD(s, 64, 23, FMTHOURS(s.HANGLE, 3));
-    WRITEFIELD(s, 22, 10, FMTREAL(HELIOJD(s), 16, 5));
+std::string FIELDLABEL(int row, int col) {
+    if (row < FIRSTLABELROW || row >= FIRSTLABELROW + LABELROWS) return {};
+    const std::string_view line = LABELS[row - FIRSTLABELROW];
+    const std::size_t from = col < RIGHTLABELS ? 0 : RIGHTLABELS - 1;
+    const std::size_t to = col < RIGHTLABELS ? LEFTFIELDEND : line.size();
+    if (from >= line.size()) return {};
+    std::string_view half = line.substr(from, to - from);
+    half = half.substr(0, half.find(':'));
+    while (!half.empty() && half.front() == ' ') half.remove_prefix(1);
+    while (!half.empty() && half.back() == ' ') half.remove_suffix(1);
+    return std::string(half);
 }
+
+namespace {
+void WRITEFIELDS(CALCSTATE& s, const std::vector<FIELDTEXT>& fields) {
+    for (const FIELDTEXT& f : fields) WRITEFIELD(s, f.COL, f.ROW, f.TEXT);
+}
+}  // namespace
+
+void WRITEDATE(CALCSTATE& s) {
+    s.con.textAttr(s.BCGR);
+    WRITEFIELDS(s, DATEFIELDS(s, DATEVALUESOF(s)));
+}
+
+void WRITECOORD(CALCSTATE& s) { WRITEFIELDS(s, COORDFIELDS(s)); }
 
 void REFRESH(CALCSTATE& s) {
     WRITEDATE(s);
@@ -313,14 +326,7 @@ void INIT(CALCSTATE& s) {
     s.LNG = DEFAULTLNG;
     s.ELEV = DEFAULTELEV;
     s.ZTC = DEFAULTZTC;
-    const std::filesystem::path file = s.DIR / SETTINGSNAME;
-    std::error_code ec;
-    if (FILEEXISTS(file))
-        READSETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, s.SETTINGSERROR);
-    else if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
-        // There but not readable (a folder, no permission): not to be
-        // replaced unseen at quit.
-        s.SETTINGSERROR = std::string(SETTINGSNAME) + ": cannot be read";
+    s.SETTINGS = READSETTINGS(s.DIR / SETTINGSNAME, s.LAT, s.LNG, s.ELEV, s.ZTC, s.SETTINGSERROR);
 
     READCLOCK(s);
     s.FROMYEAR = s.YEAR + astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY)) / 365.25L;
@@ -373,7 +379,7 @@ void INIT(CALCSTATE& s) {
                       {s.BLGR, "  -  Alter"}});
 
     con.textAttr(s.BCBL);
-    for (int i = 0; i < 21; ++i) WRITEAT(s, 1, 3 + i, LABELS[i]);
+    for (int i = 0; i < LABELROWS; ++i) WRITEAT(s, 1, FIRSTLABELROW + i, LABELS[i]);
 
     s.RA = 0;
     s.DECL = 0;

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "kelvaris/astrolib/astrolib.h"
+#include "kelvaris/settings.h"
 #include "kelvaris/windows.h"
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvaris {
 
@@ -97,9 +99,17 @@ struct CALCSTATE {
     unsigned DEG = 0, MIN = 0;
     long double SEC = 0;
 
-    // Set by INIT when KELVARIS.PCK could not be read: what was wrong
-    // (empty when the settings were read or the defaults applied normally).
+    // What INIT found at KELVARIS.PCK, and what was wrong with it (empty
+    // when the settings were read or the defaults applied normally).
+    SETTINGSSTATE SETTINGS = SETTINGSSTATE::ABSENT;
     std::string SETTINGSERROR;
+
+    // False when the console's speaker is off: a refused key then costs no
+    // beep's delay either.
+    bool SOUNDON = true;
+    // True while refused keys follow each other with no pause: a run of
+    // them rings once.
+    bool REFUSEDRUN = false;
 };
 
 // Starts the calculator: settings file (or defaults), clock, colours, the
@@ -113,14 +123,49 @@ void READCLOCK(CALCSTATE& s);
 // PARTOFDAY and JD from YEAR, MONTH, DAY, HOUR, MINUTES, SECONDS.
 void SETJD(CALCSTATE& s);
 
+// The date-, time-, Sun- and orbit-dependent quantities of the main screen.
+struct DATEVALUES {
+    long double ZONETIME_HOURS;     // zone time of day, hours, 0 to 24
+    double RVCORRECTION_KMS;        // radial-velocity correction, km/s
+    double JDG;                     // Julian Date of the correction's instant
+    long double JC;                 // Julian centuries since JD 2415020.0
+    long double BC;                 // Besselian centuries since B1900.0
+    int DAYOFYEAR;                  // 1 January = 1
+    long double GST_HOURS;          // Greenwich mean sidereal time, 0 to 24
+    long double LST_HOURS;          // local mean sidereal time, 0 to 24
+    long double ORBITA_AU;          // semi-major axis of the Earth's orbit
+    long double ORBITE;             // its eccentricity
+    long double PERIHELION_DEG;     // longitude of the Earth's perihelion
+    long double OBLIQUITY_DEG;      // obliquity of the ecliptic
+    long double SUNMEANLNG_DEG;     // Sun's mean longitude
+    long double SUNTRUELNG_DEG;     // Sun's true longitude, 0 to 360
+    long double SUNPERIGEE_DEG;     // longitude of the Sun's perigee
+    long double SUNANOMALY_DEG;     // Sun's mean anomaly
+};
+// Computes them from the state's date, time, site and star.
+DATEVALUES DATEVALUESOF(const CALCSTATE& s);
+
+// One value field of the main screen: its row and column and its text
+// (code page 437) in its display form.
+struct FIELDTEXT {
+    int ROW, COL;
+    std::string TEXT;
+};
+// The texts of the date-dependent fields, in the order they are written.
+std::vector<FIELDTEXT> DATEFIELDS(const CALCSTATE& s, const DATEVALUES& v);
+// The texts of the star's fields (horizontal, ecliptic and equatorial
+// blocks) and of the heliocentric Julian date, in the order they are written.
+std::vector<FIELDTEXT> COORDFIELDS(const CALCSTATE& s);
+// The label the main screen shows for the field at (row, col): the text of
+// its label line before the colon, in the half of the screen it stands in.
+std::string FIELDLABEL(int row, int col);
+
 // Recomputes and writes the date-, time-, Sun- and orbit-dependent fields of
 // the main screen; sets the text attribute to BCGR and leaves it so.
 void WRITEDATE(CALCSTATE& s);
 // Writes the horizontal, ecliptic and equatorial blocks and the heliocentric
 // Julian date, in the current attribute (WRITEDATE has just set it).
 void WRITECOORD(CALCSTATE& s);
-// Heliocentric Julian date of JD for the star's ecliptic position.
-long double HELIOJD(const CALCSTATE& s);
 
 // The recomputation chains; they write nothing on the screen.
 void EQ1(CALCSTATE& s);  // HANGLE, DECL given: RA, horizontal, ecliptic

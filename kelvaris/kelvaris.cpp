@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <system_error>
 
 namespace kelvaris {
 
@@ -26,11 +24,6 @@ constexpr int QUITITEM = 6;
 // the tolerance keeps a rounding hair from skipping a tick.
 constexpr long double ONESECOND_MIN = 1.0L / 60.0L;
 constexpr long double TICK_TOLERANCE_MIN = 1e-9L;
-
-std::string trimRight(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
 
 // Shows the astronomy library's notices that arise outside the menus (which
 // show their own) on the free row 24, where they hide nothing, until Enter;
@@ -133,18 +126,14 @@ int farewell(CALCSTATE& s) {
     const std::filesystem::path file = s.DIR / SETTINGSNAME;
     std::string error;
     bool ok = true;
-    if (!s.SETTINGSERROR.empty()) {
-        // Keep the file that could not be read for the user to look at; when
-        // it cannot be moved aside, it is not written over either.
-        std::error_code ec;
-        std::filesystem::path bad = file;
-        bad += ".bad";
-        std::filesystem::rename(file, bad, ec);
-        std::error_code gone;
-        if (ec && std::filesystem::exists(std::filesystem::symlink_status(file, gone))) {
-            error = std::string(SETTINGSNAME) + " not kept aside as " + bad.filename().string() + ": " + ec.message();
-            ok = false;
-        }
+    if (s.SETTINGS == SETTINGSSTATE::NOTPLAIN) {
+        // Whatever stands there (a folder, a FIFO, a device) is the user's.
+        error = s.SETTINGSERROR;
+        ok = false;
+    } else if (s.SETTINGS == SETTINGSSTATE::UNREADABLE) {
+        // Kept for the user to look at; when it cannot be moved aside, it
+        // is not written over either.
+        ok = KEEPASIDE(file, error);
     }
     if (ok) ok = WRITESETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, error);
     if (!ok) {
@@ -164,93 +153,9 @@ void HCURSOR(CALCSTATE& s) {
     s.PHC = s.HC;
 }
 
-std::string FMTPCK(long double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14Le", x);  // [-]d.ddddddddddddddde(+|-)dd...
-    std::string t(buf);
-    const std::size_t e = t.find('e');
-    if (e == std::string::npos) return t;  // inf or nan: nothing sensible to store
-    std::string mant = t.substr(0, e);
-    const char esign = t[e + 1];
-    const int exp = std::atoi(t.c_str() + e + 2);
-    if (mant[0] != '-') mant.insert(0, " ");
-    char ebuf[16];
-    std::snprintf(ebuf, sizeof ebuf, "E%c%04d", esign, exp);
-    return mant + ebuf;
-}
-
-bool READSETTINGS(const std::filesystem::path& file, long double& LAT, long double& LNG, long double& ELEV,
-                  long double& ZTC, std::string& error) {
-    const std::string name = file.filename().string();
-    std::ifstream in(file);
-    if (!in) {
-        error = name + ": cannot be opened";
-        return false;
-    }
-    long double v[4];
-    static constexpr const char* what[4] = {"latitude", "longitude", "elevation", "zone time correction"};
-    for (int i = 0; i < 4; ++i) {
-        std::string line;
-        if (!std::getline(in, line)) {
-            error = name + " line " + std::to_string(i + 1) + ": missing (" + what[i] + ")";
-            return false;
-        }
-        line = trimRight(line);
-        std::size_t from = line.find_first_not_of(" \t");
-        if (from == std::string::npos) from = line.size();
-        const std::size_t to = line.find_first_of(" \t", from);
-        const std::string token = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
-        if (!STRTOREAL(token, v[i])) {
-            error = name + " line " + std::to_string(i + 1) + ": " + what[i] + " is not a number";
-            return false;
-        }
-        // Held to what the Config menu takes: a value it would refuse (a
-        // latitude of 1e300, a zone correction of days) fills the screen
-        // with NaN and with times of billions of hours.
-        if (!USABLEENTRY(v[i]) || (i == 3 && std::fabs(v[i]) > ZTCLIMIT)) {
-            error = name + " line " + std::to_string(i + 1) + ": " + what[i] + " is out of range";
-            return false;
-        }
-    }
-    LAT = v[0];
-    LNG = v[1];
-    ELEV = v[2];
-    ZTC = v[3];
-    return true;
-}
-
-bool WRITESETTINGS(const std::filesystem::path& file, long double LAT, long double LNG, long double ELEV,
-                   long double ZTC, std::string& error) {
-    std::filesystem::path temp = file;
-    temp += ".new";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) {
-            error = temp.filename().string() + " cannot be created in " + file.parent_path().string();
-            return false;
-        }
-        for (long double x : {LAT, LNG, ELEV, ZTC}) out << FMTPCK(x) << '\n';
-        // A full disk may show only when the buffer goes out at the close.
-        out.close();
-        if (!out) {
-            error = temp.filename().string() + " could not be written";
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = file.filename().string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
-int KELVARIS(console::Console& con, const std::filesystem::path& dir) {
+int KELVARIS(console::Console& con, const std::filesystem::path& dir, bool sound) {
     CALCSTATE s(con, dir);
+    s.SOUNDON = sound;
     NoticeOnConsole notices(s);
     INIT(s);
     bool messageShown = !s.SETTINGSERROR.empty();
@@ -264,7 +169,10 @@ int KELVARIS(console::Console& con, const std::filesystem::path& dir) {
     HCURSOR(s);
     while (s.CH != 'Q') {
         if (s.RTFLAG) tick(s);
-        if (!con.keyPressed()) continue;
+        if (!con.keyPressed()) {
+            s.REFUSEDRUN = false;
+            continue;
+        }
         const int key = con.readKey();
         if (messageShown) {
             clearMessageRow(s);
@@ -272,19 +180,21 @@ int KELVARIS(console::Console& con, const std::filesystem::path& dir) {
         }
         if (key == console::key::EXTENDED) {
             const int code = con.readKey();
-            if (code == console::key::LEFT) {
-                s.HC = s.HC == 1 ? QUITITEM : s.HC - 1;
-                HCURSOR(s);
-            } else if (code == console::key::RIGHT) {
-                s.HC = s.HC == QUITITEM ? 1 : s.HC + 1;
+            if (code == console::key::LEFT || code == console::key::RIGHT) {
+                s.REFUSEDRUN = false;
+                if (code == console::key::LEFT)
+                    s.HC = s.HC == 1 ? QUITITEM : s.HC - 1;
+                else
+                    s.HC = s.HC == QUITITEM ? 1 : s.HC + 1;
                 HCURSOR(s);
             } else {
-                BEEP(con);
+                REFUSEKEY(s);
             }
         } else if (key == console::key::ENTER) {
+            s.REFUSEDRUN = false;
             openMenu(s);
         } else {
-            BEEP(con);
+            REFUSEKEY(s);
             s.CH = 'n';
         }
     }

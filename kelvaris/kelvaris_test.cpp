@@ -4,6 +4,11 @@
 
 #include "kelvaris/kelvaris_testlib.h"
 
+#include <csignal>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace kelvaris {
 namespace {
 
@@ -108,11 +113,47 @@ TEST(MainLoop, MenuBarWrapsAndOtherKeysBeep) {
     // program goes on (the script runs out in the main loop, not at its end).
     TempDir dir;
     TestConsole con(START);
-    con.key(key::ESC).keys("q").extended(key::UP).extended(key::RIGHT);
+    con.key(key::ESC).advance(500).keys("q").advance(500).extended(key::UP).extended(key::RIGHT);
     ASSERT_EQ(runCalculator(con, dir.path), -1);
     EXPECT_EQ(beeps(con), 3);
     EXPECT_EQ(highlighted(con), 2);
     EXPECT_FALSE(std::filesystem::exists(dir / SETTINGSNAME));
+}
+
+// Refused keys typed ahead must not hold up the keys behind them: a run of
+// them rings once (a pause or a key that is taken ends the run), and with
+// the speaker off there is no beep and no beep's time at all.
+TEST(MainLoop, ARunOfRefusedKeysRingsOnceAndSoundOffCostsNoTime) {
+    struct Case {
+        const char* what;
+        bool sound;
+        void (*script)(TestConsole&);
+        long long scriptedMs;  // clock steps of the script
+        int beeps;
+    };
+    const Case cases[] = {
+        {"300 stray keys", true, [](TestConsole& c) { c.keys(std::string(300, 'x')); }, 0, 1},
+        {"300 stray keys, sound off", false, [](TestConsole& c) { c.keys(std::string(300, 'x')); }, 0, 0},
+        {"keys apart", true, [](TestConsole& c) { c.keys("x").advance(500).keys("x").advance(500).key(key::ESC); }, 1000, 3},
+        {"a taken key between", true, [](TestConsole& c) { c.keys("xx").extended(key::RIGHT).keys("xx"); }, 0, 2},
+        {"in a menu", true, [](TestConsole& c) { c.key(key::ENTER).keys("xxxx").key(key::ESC); }, 0, 1},
+        {"in a menu, sound off", false, [](TestConsole& c) { c.key(key::ENTER).keys("xxxx").key(key::ESC); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TestConsole con(START);
+        c.script(con);
+        con.extended(key::LEFT);  // the key behind them is still served
+        try {
+            KELVARIS(con, dir.path, c.sound);
+        } catch (const console::ScriptExhausted&) {
+        }
+        EXPECT_TRUE(con.scriptDone());
+        EXPECT_EQ(highlighted(con), c.what[0] == 'a' ? 1 : 6);
+        EXPECT_EQ(beeps(con), c.beeps);
+        EXPECT_EQ(con.elapsedMs(), c.scriptedMs + 60 * c.beeps);  // a beep takes 3 x 20 ms
+    }
 }
 
 TEST(MainLoop, ExitConfirmationWindow) {
@@ -214,7 +255,7 @@ TEST(Settings, ValuesAreWrittenIn23CharactersAndReadBackUnchanged) {
     writeFile(dir / SETTINGSNAME, "  41.5 north\r\n-23\r\n1e3\r\n+3.0\r\n");
     long double lat = 0, lng = 0, elev = 0, ztc = 0;
     std::string error;
-    ASSERT_TRUE(READSETTINGS(dir / SETTINGSNAME, lat, lng, elev, ztc, error)) << error;
+    ASSERT_EQ(READSETTINGS(dir / SETTINGSNAME, lat, lng, elev, ztc, error), SETTINGSSTATE::READ) << error;
     EXPECT_EQ(lat, 41.5L);
     EXPECT_EQ(lng, -23);
     EXPECT_EQ(elev, 1000);
@@ -236,6 +277,9 @@ TEST(Settings, AnUnreadableFileGivesDefaultsAMessageAndIsKept) {
         {" 4.2E+0001\nnan\n 6.0E+0002\n 2.0E+0000\n", "KELVARIS.PCK line 2: longitude is not a number"},
         {" 4.2E+0001\n-2.3E+0001\ninf\n 2.0E+0000\n", "KELVARIS.PCK line 3: elevation is not a number"},
         {" 4.2E+0001\n-2.3E+0001\n 6.0E+0002\n 3.0E+0001\n", "KELVARIS.PCK line 4: zone time correction is out of range"},
+        // Larger than any settings file: not read whole (a 200 MB line took
+        // seconds and hundreds of megabytes to start).
+        {DEFAULTFILE + std::string(SETTINGSMAXBYTES, ' '), "KELVARIS.PCK: larger than 4096 bytes"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -256,50 +300,141 @@ TEST(Settings, AnUnreadableFileGivesDefaultsAMessageAndIsKept) {
     }
 }
 
-TEST(Settings, ANameThatIsNoFileIsKeptAsideToo) {
-    TempDir dir;
-    std::filesystem::create_directory(dir / SETTINGSNAME);
-    std::ofstream(dir / SETTINGSNAME / "inside") << "kept\n";
-    TestConsole con(START);
-    ASSERT_EQ(runCalculator(con, dir.path), -1);
-    const std::string message = "KELVARIS.PCK: cannot be read; defaults used";
-    EXPECT_EQ(con.text(1, 24, static_cast<int>(message.size())), message);
+// Something that is not a plain file stands where the settings belong: it
+// is never opened for a wait (a FIFO) or an endless read (a device), never
+// renamed and never written over; the defaults are used and the user told.
+TEST(Settings, ANameThatIsNoPlainFileIsLeftWhereItIs) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"folder",
+         [](const std::filesystem::path& p) {
+             std::filesystem::create_directory(p);
+             writeFile(p / "inside", "kept\n");
+         },
+         "KELVARIS.PCK: not a plain file"},
+        {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "KELVARIS.PCK: not a plain file"},
+        {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "KELVARIS.PCK: not a plain file"},
+        {"link to nothing", [](const std::filesystem::path& p) { std::filesystem::create_symlink("gone", p); },
+         "KELVARIS.PCK: cannot be opened (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::filesystem::path file = dir / SETTINGSNAME;
+        c.make(file);
+        const auto type = std::filesystem::symlink_status(file).type();
+        TestConsole con(START);
+        ASSERT_EQ(runCalculator(con, dir.path), -1);
+        const std::string message = std::string(c.message) + "; defaults used";
+        EXPECT_EQ(con.text(1, 24, static_cast<int>(message.size())), message);
+        EXPECT_EQ(con.text(24, 17, 14), "20h 15m 13.47s");  // the default site
 
-    TestConsole again(START);
-    quit(again);
-    ASSERT_EQ(runCalculator(again, dir.path), 0);
-    EXPECT_EQ(readFile(dir / "KELVARIS.PCK.bad" / "inside"), "kept\n");
-    EXPECT_EQ(readFile(dir / SETTINGSNAME), DEFAULTFILE);
+        TestConsole again(START);
+        quit(again);
+        EXPECT_EQ(runCalculator(again, dir.path), 1);
+        const std::string notSaved = "Settings not saved: " + std::string(c.message);
+        EXPECT_EQ(again.text(1, 4, static_cast<int>(notSaved.size())), notSaved);
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "KELVARIS.PCK.bad")));
+        if (type == std::filesystem::file_type::directory) {
+            EXPECT_EQ(readFile(file / "inside"), "kept\n");
+        }
+    }
 }
 
-TEST(Settings, AnUnreadableFileThatCannotBeKeptAsideIsNotWrittenOver) {
+// Every earlier backup stays: a bad file goes to the first free name of
+// .bad, .bad.1, .bad.2, ...
+TEST(Settings, EveryBadFileIsKeptBesideTheEarlierOnes) {
     TempDir dir;
-    const std::string unreadable = "latitude 42\n";
-    writeFile(dir / SETTINGSNAME, unreadable);
-    // The name for the kept file is taken by a folder with something in it.
-    std::filesystem::create_directory(dir / "KELVARIS.PCK.bad");
-    writeFile(dir / "KELVARIS.PCK.bad" / "inside", "x");
-    TestConsole con(START);
-    quit(con);
-    EXPECT_EQ(runCalculator(con, dir.path), 1);
-    const std::string message = "Settings not saved: KELVARIS.PCK not kept aside as KELVARIS.PCK.bad";
-    EXPECT_EQ(con.text(1, 4, static_cast<int>(message.size())), message);
-    EXPECT_EQ(readFile(dir / SETTINGSNAME), unreadable);
+    for (int run = 0; run < 3; ++run) {
+        const std::string bad = "bad settings " + std::to_string(run) + "\n";
+        writeFile(dir / SETTINGSNAME, bad);
+        TestConsole con(START);
+        quit(con);
+        ASSERT_EQ(runCalculator(con, dir.path), 0);
+        EXPECT_EQ(readFile(dir / SETTINGSNAME), DEFAULTFILE);
+    }
+    EXPECT_EQ(readFile(dir / "KELVARIS.PCK.bad"), "bad settings 0\n");
+    EXPECT_EQ(readFile(dir / "KELVARIS.PCK.bad.1"), "bad settings 1\n");
+    EXPECT_EQ(readFile(dir / "KELVARIS.PCK.bad.2"), "bad settings 2\n");
+
+    // A folder that took the first name is passed over, not filled or moved.
+    TempDir other;
+    std::filesystem::create_directory(other / "KELVARIS.PCK.bad");
+    writeFile(other / SETTINGSNAME, "x\n");
+    std::string error;
+    ASSERT_TRUE(KEEPASIDE(other / SETTINGSNAME, error)) << error;
+    EXPECT_EQ(readFile(other / "KELVARIS.PCK.bad.1"), "x\n");
+    EXPECT_TRUE(std::filesystem::is_empty(other / "KELVARIS.PCK.bad"));
+    EXPECT_FALSE(KEEPASIDE(other / SETTINGSNAME, error));  // nothing left to keep
+    EXPECT_EQ(error, "KELVARIS.PCK not kept aside as KELVARIS.PCK.bad: No such file or directory");
 }
 
-TEST(Settings, AFullDiskLeavesTheOldFileAsItWas) {
+// Names in a folder.
+std::set<std::string> names(const std::filesystem::path& dir) {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+}
+
+// A write that fails half-way (the file size limit stands in for a full
+// disk) leaves the old settings as they were and no new file behind.
+TEST(Settings, AFailedWriteLeavesTheOldFileAsItWas) {
     TempDir dir;
     const std::string site =
         " 5.00000000000000E+0001\n 0.00000000000000E+0000\n 1.00000000000000E+0002\n 0.00000000000000E+0000\n";
     writeFile(dir / SETTINGSNAME, site);
-    std::filesystem::create_symlink("/dev/full", dir / "KELVARIS.PCK.new");
     TestConsole con(START);
     quit(con);
-    EXPECT_EQ(runCalculator(con, dir.path), 1);
-    const std::string message = "Settings not saved: KELVARIS.PCK.new could not be written";
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{40, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int status = runCalculator(con, dir.path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(status, 1);
+    const std::string message = "Settings not saved: KELVARIS.PCK: File too large";
     EXPECT_EQ(con.text(1, 4, static_cast<int>(message.size())), message);
     EXPECT_EQ(readFile(dir / SETTINGSNAME), site);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "KELVARIS.PCK.new")));
+    EXPECT_EQ(names(dir.path), std::set<std::string>{SETTINGSNAME});
+}
+
+// Links planted in the folder are never written through: not at the old
+// fixed name of the new file, not at the settings name itself (the link is
+// replaced by the new file, its target left alone).
+TEST(Settings, PlantedLinksAreNeverWrittenThrough) {
+    TempDir dir;
+    const std::string victim = "someone else's file\n";
+    writeFile(dir / "victim", victim);
+    std::filesystem::create_symlink(dir / "victim", dir / "KELVARIS.PCK.new");
+    TestConsole con(START);
+    quit(con);
+    ASSERT_EQ(runCalculator(con, dir.path), 0);
+    EXPECT_EQ(readFile(dir / SETTINGSNAME), DEFAULTFILE);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / SETTINGSNAME));
+    EXPECT_EQ(readFile(dir / "victim"), victim);
+
+    // A settings name that links to a good file is read through, then replaced.
+    TempDir linked;
+    const std::string site =
+        " 5.00000000000000E+0001\n 0.00000000000000E+0000\n 1.00000000000000E+0002\n 0.00000000000000E+0000\n";
+    writeFile(linked / "real.pck", site);
+    std::filesystem::create_symlink(linked / "real.pck", linked / SETTINGSNAME);
+    TestConsole again(START);
+    quit(again);
+    ASSERT_EQ(runCalculator(again, linked.path), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(linked / SETTINGSNAME));
+    EXPECT_EQ(readFile(linked / SETTINGSNAME), site);  // the site that was read
+    EXPECT_EQ(readFile(linked / "real.pck"), site);
+    EXPECT_EQ(names(linked.path), (std::set<std::string>{SETTINGSNAME, "real.pck"}));
 }
 
 TEST(Settings, TheFirstKeyClearsTheMessage) {

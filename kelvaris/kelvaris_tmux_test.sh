@@ -57,8 +57,28 @@ tc_wait_gone "32767"
 tc_text 4 27 15 | grep -qE '^[ 0-9]{2}[0-9]\.[ 1][0-9]\.[0-9]{4}    $' || tc_fail "the date row keeps part of the longer date"
 tc_keys Left
 
+# ---- a polar day: the Other menu's ARCCOS pauses say how to go on ----
+tc_keys Enter               # Config: latitude 70, real-time mode off
+tc_wait_for "  Configuration  "
+tc_keys Down Enter
+tc_type "70"
+tc_keys Enter Down Down Down Enter Escape
+tc_wait_gone "Configuration"
+tc_keys Right Enter         # Date: midsummer
+tc_wait_for " Date : dd mm yyyy "
+tc_type "21 6 2023"
+tc_keys Enter
+tc_wait_for "21. 6.2023"
+tc_keys Right Right Right Enter
+tc_wait_for "pause in routine ARCCOS: invalid argument - press Enter"
+tc_keys Enter Enter Enter Enter
+tc_wait_gone "press Enter"
+tc_expect_at 18 31 " Sunset"
+tc_keys Escape
+tc_wait_gone "Efimerides of Star"
+
 # ---- quit with Y ----
-tc_keys Left
+tc_keys Right
 tc_keys Enter
 tc_wait_for "Exit Kelvaris ? (Y/N)"
 tc_keys y
@@ -66,9 +86,9 @@ tc_expect_shell_back
 tc_expect_screen "│    Thank you for using Kelvaris     │"
 tc_expect_screen "┌─────────────────────────────────────┐"
 
-pck="$TC_DIR/KELVARIS.PCK"
+pck="$TC_DIR/KELVARIS.PCK"   # latitude 70 from the Config menu above
 [ -f "$pck" ] || tc_fail "KELVARIS.PCK was not written"
-expected=$' 4.26838888900000E+0001\n-2.33458333300000E+0001\n 6.00000000000000E+0002\n 2.00000000000000E+0000'
+expected=$' 7.00000000000000E+0001\n-2.33458333300000E+0001\n 6.00000000000000E+0002\n 2.00000000000000E+0000'
 [ "$(cat "$pck")" = "$expected" ] || tc_fail "KELVARIS.PCK reads: $(cat "$pck")"
 
 # ---- Ctrl-C ends it too, with the terminal given back ----
@@ -79,5 +99,18 @@ tc_wait_for "K  E  L  V  A  R  I  S"
 tc_keys C-c
 tc_expect_shell_back
 [ ! -f "$pck" ] || tc_fail "KELVARIS.PCK written although the program was not left through Quit"
+
+# ---- a FIFO where the settings belong: no hang, a notice, left as it is ----
+mkfifo "$pck"
+tc_marker
+tc_run "$KELVARIS"
+tc_wait_for "KELVARIS.PCK: not a plain file; defaults used"
+tc_keys Left Enter
+tc_wait_for "Exit Kelvaris ? (Y/N)"
+tc_keys y
+tc_expect_shell_back
+tc_expect_screen "Settings not saved: KELVARIS.PCK: not a plain file"
+[ -p "$pck" ] || tc_fail "the FIFO at KELVARIS.PCK was replaced"
+rm -f "$pck"
 
 tc_done

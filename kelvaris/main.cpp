@@ -1,29 +1,19 @@
-// kelvaris: the astronomical calculator on the terminal. Takes no arguments;
-// reads and writes KELVARIS.PCK in the current directory.
+// kelvaris: the astronomical calculator on the terminal; reads and writes
+// KELVARIS.PCK in the current directory. kelvaris --print writes the main
+// screen's fields to standard output instead, with no terminal.
 #include "console/cp437.h"
 #include "console/terminal_console.h"
 #include "kelvaris/kelvaris.h"
+#include "kelvaris/print.h"
 
 #include <cstdio>
-#include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // The rows of the farewell screen that hold text, as UTF-8 lines with their
 // trailing blanks cut, so they can stay on the user's own screen once the
@@ -36,30 +26,111 @@ std::string farewellText(const console::Console& con) {
             if (con.cell(col, row).ch != ' ') lastRow = row;
     for (int row = 1; row <= lastRow; ++row) {
         std::string line;
-        for (int col = 1; col <= console::COLUMNS; ++col) appendUtf8(line, console::cp437ToUnicode(con.cell(col, row).ch));
+        for (int col = 1; col <= console::COLUMNS; ++col) line.push_back(static_cast<char>(con.cell(col, row).ch));
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
+        out += console::cp437ToUtf8(line) + "\n";
     }
     return out;
+}
+
+void usage(std::FILE* out) {
+    std::fputs("usage: kelvaris [--night]\n"
+               "       kelvaris --print [--at \"YYYY-MM-DD hh:mm:ss\"] [--ra HOURS --dec DEGREES]\n"
+               "  The astronomical calculator: time scales, sidereal time, the Sun, the Earth's\n"
+               "  orbit, the radial-velocity correction and a star's coordinates for a date and\n"
+               "  time at the site of KELVARIS.PCK in the current directory (written at quit).\n"
+               "  Keys: Left and Right choose a menu, Enter opens it; in a menu Up and Down\n"
+               "  choose an item, Enter alters it, Esc leaves; Quit and Y end the program.\n"
+               "  --night     the night palette: reds on black (SUITE_NIGHT=1 does the same)\n"
+               "  --print     print every field of the main screen as \"label: value\" lines\n"
+               "              and exit; no terminal needed, nothing written\n"
+               "  --at        the UT instant for --print (default: now)\n"
+               "  --ra --dec  the star for --print: right ascension in hours, declination in\n"
+               "              degrees, decimal (default: 0 and 0)\n"
+               "  --help      this text\n"
+               "  --version   the version\n",
+               out);
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "kelvaris: %s\n", message.c_str());
+    usage(stderr);
+    return 2;
+}
+
+// The system clock's local date and time, as the terminal's clock reads it.
+console::DateTime localNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    console::DateTime d;
+    d.year = local.tm_year + 1900;
+    d.month = local.tm_mon + 1;
+    d.day = local.tm_mday;
+    d.weekday = local.tm_wday;
+    d.hour = local.tm_hour;
+    d.minute = local.tm_min;
+    d.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    d.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
+    return d;
+}
+
+int print(const std::vector<std::string>& args) {
+    kelvaris::PRINTREQUEST request;
+    std::string error;
+    if (!kelvaris::PARSEPRINTARGS(args, request, error)) return usageError(error);
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    std::string warnings;
+    const std::string lines =
+        kelvaris::PRINTMAINSCREEN(request, ec ? std::filesystem::path(".") : here, localNow(), warnings);
+    if (!warnings.empty()) {
+        std::string line;
+        for (char c : warnings) {
+            if (c != '\n') {
+                line.push_back(c);
+                continue;
+            }
+            std::fprintf(stderr, "kelvaris: %s\n", line.c_str());
+            line.clear();
+        }
+    }
+    std::fputs(lines.c_str(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        if (arg == "--version" || arg == "-V") {
+            std::printf("kelvaris, version %s\n", kelvaris::VERSIONTEXT);
+            return 0;
+        }
+    }
+    if (!args.empty() && args[0] == "--print") return print({args.begin() + 1, args.end()});
+
     console::TerminalOptions options;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--night") == 0) {
+    for (const std::string& arg : args) {
+        if (arg == "--night") {
             options.night = true;  // reds on black; SUITE_NIGHT=1 does the same
             continue;
         }
-        std::fprintf(stderr, "kelvaris takes no arguments but --night\n");
-        return 2;
+        if (arg == "--print") return usageError("--print comes first, before its own arguments");
+        if (!arg.empty() && arg[0] == '-') return usageError("unknown option " + arg);
+        return usageError("takes no file or other argument (" + arg + ")");
     }
     int status = 0;
     std::string farewell;
     try {
         console::TerminalConsole term(options);
-        status = kelvaris::KELVARIS(term, std::filesystem::current_path());
+        status = kelvaris::KELVARIS(term, std::filesystem::current_path(), term.soundEnabled());
         farewell = farewellText(term);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelvaris: %s\n", e.what());

@@ -38,7 +38,7 @@ public:
               CREATEWINDOW(s.win, NOTICEX, NOTICEY, NOTICEW, NOTICEH, "", s.BLR, s.DBL);
               // Written cell by cell: a line that reaches the window's right
               // edge would otherwise scroll itself out of the one-row window.
-              WRITESTR(s.con, 1, 1, message, s.con.textAttr());
+              WRITESTR(s.con, 1, 1, message + " - press Enter", s.con.textAttr());
               s.con.readLine(0);
               CLOSEWINDOW(s.win);
           })) {}
@@ -47,14 +47,13 @@ public:
     MenuNotices& operator=(const MenuNotices&) = delete;
 
 private:
-    // Over the lower main screen, clear of the menus' help lines.
-    static constexpr int NOTICEX = 17, NOTICEY = 21, NOTICEW = 46, NOTICEH = 3;
+    // Over the lower main screen, clear of the menus' help lines; wide
+    // enough for the ARCCOS and ARCSIN pauses with their hint.
+    static constexpr int NOTICEX = 11, NOTICEY = 21, NOTICEW = 58, NOTICEH = 3;
     astrolib::NoticeHook old_;
 };
 
 }  // namespace
-
-bool USABLEENTRY(long double v) { return std::isfinite(v) && std::fabs(v) <= ENTRYLIMIT; }
 
 bool ENTERANGLE(const std::string& LINE, long double& VALUE) {
     long double v = 0;
@@ -62,6 +61,11 @@ bool ENTERANGLE(const std::string& LINE, long double& VALUE) {
     if (!USABLEENTRY(v)) return false;
     VALUE = v;
     return true;
+}
+
+void REFUSEKEY(CALCSTATE& s) {
+    if (s.SOUNDON && !s.REFUSEDRUN) BEEP(s.con);
+    s.REFUSEDRUN = true;
 }
 
 void MENUVALUE(CALCSTATE& s, int X, int Y, const std::string& TEXT) {
@@ -96,7 +100,13 @@ void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALU
     s.VC = 1;
     s.PVC = 1;
     while (s.CH != 'Q') {
+        if (!con.keyPressed()) s.REFUSEDRUN = false;
         const int k = con.readKey();
+        if (k != console::key::EXTENDED && k != console::key::ENTER && k != console::key::ESC) {
+            REFUSEKEY(s);
+            continue;
+        }
+        s.REFUSEDRUN = false;
         if (k == console::key::EXTENDED) {
             const int scan = con.readKey();
             if (scan == console::key::UP) {
@@ -108,10 +118,8 @@ void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALU
             }
         } else if (k == console::key::ENTER) {
             if (ACTION) ACTION(s.VC);
-        } else if (k == console::key::ESC) {
-            s.CH = 'Q';
         } else {
-            BEEP(con);
+            s.CH = 'Q';
         }
     }
     s.CH = 'n';

@@ -45,6 +45,13 @@ struct MENUDEF {
 void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALUES,
                const std::function<void(int item)>& ACTION);
 
+// Answers a key without a meaning where it was pressed: BEEP, once for a
+// run of such keys (REFUSEDRUN: typed with no pause between them, as when
+// keys were typed ahead), and not at all with the speaker off (SOUNDON), so
+// refused keys never hold up the keys behind them. A key that is taken ends
+// the run; so does a pause (the caller clears REFUSEDRUN when no key waits).
+void REFUSEKEY(CALCSTATE& s);
+
 // The input window: 25 x 3 cells at screen column X, row Y, titled TITLE
 // (which names the expected form). Shows five blanks, reads a line with echo
 // into s.S and returns it. Closes the window unless KEEPOPEN (the date entry
@@ -61,27 +68,11 @@ void WRCOORD(CALCSTATE& s);
 // period is 0.
 long double PHASE(long double JD, long double EPOCH, long double PERIOD);
 
-// Largest magnitude an entered angle, time, elevation or epoch year may have
-// (degrees, hours, metres or years): far beyond any real entry, and small
-// enough that everything derived from it still splits into whole units,
-// minutes and seconds for display. A larger entry is ignored like an empty line.
-constexpr long double ENTRYLIMIT = 1.0e6L;
-
 // First time of day a Time entry may not reach, hours: the library takes the
 // hour as a signed 16-bit number, so from 32768 h on the Julian date of the
 // radial-velocity correction and the sidereal times would fall years away
 // from the one shown beside them. Such an entry is ignored like an empty line.
 constexpr long double TIMEENTRYLIMIT = 32768.0L;
-
-// Largest zone time correction the calculator takes, hours: the clock
-// reading moves the date across midnight once, so zone time minus the
-// correction and the summer hour must stay within a day on either side.
-// A larger entry is ignored like an empty line.
-constexpr long double ZTCLIMIT = 23.0L;
-
-// True when an entered angle, time, elevation or epoch is finite and within
-// ENTRYLIMIT.
-bool USABLEENTRY(long double v);
 
 // The value of a typed "d m s" line (ENTERDEG) into VALUE, unless it is past
 // ENTRYLIMIT: then VALUE stays and the result is false.

@@ -121,20 +121,21 @@ TEST(MenuFrame, ConfigWindowLabelsValuesAndHelpLine) {
 }
 
 TEST(MenuFrame, CursorWrapsKeysBeepOrAreIgnoredAndEscRestoresTheScreen) {
-    Calc c(SUMMERNIGHT, false);
-    // Up from the first item lands on the last (5), Down from there on the first,
-    // then Down twice to item 3.
-    c.con.extended(UP);
-    runUntilWaiting(c, CONFIG);
+    // Up from the first item lands on the last (5), Down from there on the
+    // first; the highlighted item is the only one in BLW.
+    struct Case {
+        std::vector<int> arrows;
+        int item;
+    };
     const At w = CONFIGWIN;
-    EXPECT_EQ(c.con.attrAt(w.col(1), w.row(5)), c.s.BLW);
-    EXPECT_EQ(c.con.attrAt(w.col(1), w.row(1)), c.s.BCBL);
-
-    Calc d(SUMMERNIGHT, false);
-    d.con.extended(UP).extended(DOWN).extended(DOWN).extended(DOWN);
-    runUntilWaiting(d, CONFIG);
-    for (int r = 1; r <= 5; ++r) EXPECT_EQ(d.con.attrAt(w.col(1), w.row(r)), r == 3 ? d.s.BLW : d.s.BCBL) << r;
-    EXPECT_EQ(d.s.VC, 3);
+    for (const Case& k : {Case{{UP}, 5}, Case{{UP, DOWN}, 1}, Case{{UP, DOWN, DOWN, DOWN}, 3}, Case{{DOWN, UP}, 1}}) {
+        SCOPED_TRACE(k.item);
+        Calc c(SUMMERNIGHT, false);
+        for (int a : k.arrows) c.con.extended(a);
+        runUntilWaiting(c, CONFIG);
+        for (int r = 1; r <= 5; ++r) EXPECT_EQ(c.con.attrAt(w.col(1), w.row(r)), r == k.item ? c.s.BLW : c.s.BCBL) << r;
+        EXPECT_EQ(c.s.VC, k.item);
+    }
 
     // A plain key beeps; Left, Right and Page Down make no sound; Esc leaves
     // with the main screen as it was (real-time off: nothing moves) and the
@@ -153,16 +154,16 @@ TEST(MenuFrame, CursorWrapsKeysBeepOrAreIgnoredAndEscRestoresTheScreen) {
 }
 
 TEST(MenuFrame, LibraryNoticeAsWideAsItsWindowStaysInSight) {
-    // The notice window's inside is 44 cells (columns 18 to 61 of row 22); a
-    // longer message is cut there and must not scroll itself away.
+    // The notice window's inside is 56 cells (columns 12 to 67 of row 22); a
+    // longer message with its hint is cut there and must not scroll itself away.
     Calc c(SUMMERNIGHT, false);
     const std::string message = "pause in routine ARCSIN: invalid argument, and some more words";
     const MENUDEF m{1, 3, 50, 8, "  Test  ", {" Item                    "}, 6, 1};
     c.con.keys("\r");
     EXPECT_THROW(MENUFRAME(c.s, m, nullptr, [&message](int) { astrolib::NOTICE(message); }),
                  console::ScriptExhausted);
-    EXPECT_EQ(c.con.text(18, 22, 44), message.substr(0, 44));
-    EXPECT_EQ(c.con.cell(62, 22).ch, 0xBA);  // the frame right of it
+    EXPECT_EQ(c.con.text(12, 22, 56), (message + " - press Enter").substr(0, 56));
+    EXPECT_EQ(c.con.cell(68, 22).ch, 0xBA);  // the frame right of it
     EXPECT_EQ(c.s.win.WINDOWCOUNT, 2);
 }
 
@@ -385,6 +386,24 @@ TEST(TimeMenu, TimeBeyondADayMovesTheJulianDate) {
     // 1 h UT on 16 July 2023.
     EXPECT_DOUBLE_EQ(static_cast<double>(c.s.JD), 2460141.0 + 1.0 / 24 + 0.5);
     EXPECT_GT(c.s.PARTOFDAY, 1.0L);
+}
+
+// Seconds that round to the next minute carry into the hours without
+// wrapping them: the date beside them stays the one the time belongs to.
+TEST(TimeMenu, RoundedSecondsCarryWithoutWrappingTheHours) {
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    for (const Case& k : {Case{"23 59 59.7", "24h  0m  0s"}, Case{"25 59 59.7", "26h  0m  0s"},
+                          Case{"25 59 59.4", "25h 59m 59s"}, Case{"9 59 59.5", "10h  0m  0s"}}) {
+        SCOPED_TRACE(k.line);
+        Calc c(SUMMERNIGHT, false);
+        c.con.keys(std::string(k.line) + "\r");
+        run(c, TIME);
+        EXPECT_EQ(c.con.text(27, 5, 11), k.shown);
+        EXPECT_EQ(c.con.text(27, 4, 11), " 15. 7.2023");
+    }
 }
 
 // The library takes the hour as a signed 16-bit number: up to 32767 h the
@@ -824,22 +843,28 @@ TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite) {
 
 TEST(OtherMenu, DayWithoutSunriseOrSunsetPausesInAWindowOfItsOwn) {
     // At 70 deg north on 21 June the Sun neither rises nor sets: every position
-    // step of both searches pauses with the ARCCOS message until Enter.
+    // step of both searches (two each for sunrise and sunset) pauses with the
+    // ARCCOS message and its hint until Enter.
     const console::DateTime midsummer{2023, 6, 21, 3, 12, 0, 0, 0};
-    Calc c(midsummer, false);
-    c.s.LAT = 70;
-    runUntilWaiting(c, OTHER);
-    EXPECT_EQ(c.con.text(18, 22, 41), "pause in routine ARCCOS: invalid argument");
-    EXPECT_EQ(c.s.win.WINDOWCOUNT, 2);
-
-    Calc d(midsummer, false);
-    d.s.LAT = 70;
-    d.con.keys("\r\r\r\r");  // two steps each for sunrise and sunset
-    runUntilWaiting(d, OTHER);
-    EXPECT_EQ(d.s.win.WINDOWCOUNT, 1);
-    // The menu is intact under it and the main screen below it is back.
-    EXPECT_EQ(d.con.text(OTHERWIN.col(1), OTHERWIN.row(15), 25), " Sunset                  ");
-    EXPECT_EQ(d.con.text(1, 22, 16), " Perihelion Lng ");
+    struct Case {
+        int enters;
+        int windows;  // open when the script runs out: the menu, and the notice until the fourth Enter
+    };
+    for (const Case& k : {Case{0, 2}, Case{3, 2}, Case{4, 1}}) {
+        SCOPED_TRACE(k.enters);
+        Calc c(midsummer, false);
+        c.s.LAT = 70;
+        c.con.keys(std::string(static_cast<std::size_t>(k.enters), '\r'));
+        runUntilWaiting(c, OTHER);
+        EXPECT_EQ(c.s.win.WINDOWCOUNT, k.windows);
+        if (k.windows == 2) {
+            EXPECT_EQ(c.con.text(12, 22, 55), "pause in routine ARCCOS: invalid argument - press Enter");
+        } else {
+            // The menu is intact under it and the main screen below it is back.
+            EXPECT_EQ(c.con.text(OTHERWIN.col(1), OTHERWIN.row(15), 25), " Sunset                  ");
+            EXPECT_EQ(c.con.text(1, 22, 16), " Perihelion Lng ");
+        }
+    }
 }
 
 TEST(StarMenus, InputWindowsOpenAtTheirItemsWithTheirTitles) {

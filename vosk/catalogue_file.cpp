@@ -2,11 +2,10 @@
 
 #include "core/angles.h"
 #include "core/catalogue.h"
+#include "core/text.h"
 
 #include <cmath>
-#include <fstream>
 #include <system_error>
-#include <vector>
 
 namespace vosk {
 
@@ -14,78 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char CTRL_Z = 26;  // ends the data of a text file written on the old systems
 // Fields 1 to 6, the coordinates, must stand on the number line; the rest may not.
 constexpr int REQUIRED_FIELDS = 6;
 constexpr std::size_t SHORT_NAME_LENGTH = 8;  // characters of the shown name a blank pad reaches
-// Characters of a name line quoted in a message: a file that is no catalogue
-// can have a "name line" thousands of characters long.
-constexpr std::size_t QUOTED_NAME_MAX = 40;
 
-bool isBlankLine(const std::string& line)
+// Only a plain file: a folder cannot be read, and opening a named pipe or a
+// device would wait for a writer or read without end.
+bool isPlainFile(const fs::path& path)
 {
-    for (char c : line)
-        if (c != ' ' && c != '\t')
-            return false;
-    return true;
-}
-
-// Hands each line up to Ctrl-Z or the end of the file, without its line
-// end, to take(line), which returns false to stop. One line at a time, so
-// a large file opened by mistake costs no more memory than its longest line.
-template <typename Take>
-bool forEachLine(const fs::path& path, Take take)
-{
-    // Only a plain file: a folder cannot be read, and opening a named pipe
-    // or a device would wait for a writer or read without end.
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        bool ended = false;
-        const auto z = line.find(CTRL_Z);
-        if (z != std::string::npos) {
-            line.resize(z);
-            ended = true;
-        }
-        // A file copied twice as text from the old systems ends its lines in
-        // CR CR LF; every CR before the line end goes.
-        while (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!(ended && line.empty()) && !take(line))
-            break;
-        if (ended)
-            break;
-    }
-    return !in.bad();
-}
-
-// Reads count lines from line index first (from 0) on; the lines before it
-// are only skipped.
-bool readLines(const fs::path& path, std::size_t first, std::size_t count, std::vector<std::string>& lines)
-{
-    std::size_t index = 0;
-    return forEachLine(path, [&](const std::string& line) {
-        if (index++ >= first)
-            lines.push_back(line);
-        return lines.size() < count;
-    });
-}
-
-// Text from the file as the screen may show it: a tab as a blank, any other
-// control byte as '?', so a stray CR or bell cannot move the cursor or ring.
-std::string shownText(std::string text)
-{
-    for (char& c : text)
-        if (c == '\t')
-            c = ' ';
-        else if (static_cast<unsigned char>(c) < 32)
-            c = '?';
-    return text;
+    return fs::is_regular_file(path, ec);
 }
 
 fs::path resolved(const fs::path& baseDir, const std::string& name)
@@ -130,15 +67,19 @@ std::string catalogueNameAsTyped(std::string_view text)
 bool reopenCatalogue(OPENCATALOGUEFILE& cat)
 {
     // Blank lines at the end are not counted: the lines up to the last one
-    // that is not blank make the records.
-    long lines = 0;
+    // that is not blank make the records. Lines are only passed over, so a
+    // large file opened by mistake costs no memory.
+    core::LineReader reader;
     long lastFilled = 0;
-    const bool read = forEachLine(cat.path, [&](const std::string& line) {
-        ++lines;
-        if (!isBlankLine(line))
-            lastFilled = lines;
-        return true;
-    });
+    bool read = isPlainFile(cat.path) && reader.open(cat.path);
+    if (read) {
+        bool blank = true;
+        core::LineReader::Result r;
+        while ((r = reader.skip(&blank)) == core::LineReader::LINE)
+            if (!blank)
+                lastFilled = reader.lineNumber();
+        read = r == core::LineReader::END;
+    }
     if (!read) {
         cat.open = false;
         cat.count = 0;
@@ -172,7 +113,7 @@ std::string shownCatalogueName(const std::string& name, std::size_t room)
 
 std::string catalogueStarName(std::string_view nameLine)
 {
-    std::string name = shownText(std::string(nameLine.substr(0, STAR_NAME_MAX)));
+    std::string name = core::printable(nameLine.substr(0, STAR_NAME_MAX));
     if (name.size() < SHORT_NAME_LENGTH)
         name.append(SHORT_NAME_LENGTH - name.size(), ' ');
     return name;
@@ -180,36 +121,31 @@ std::string catalogueStarName(std::string_view nameLine)
 
 bool READSTAR(const OPENCATALOGUEFILE& cat, long k, double todayDecimalYear, TARGETSTAR& star, std::string& error)
 {
-    // the name line and the line of numbers of star k
-    std::vector<std::string> lines;
-    const std::size_t nameIndex = static_cast<std::size_t>(2 * (k - 1));
-    if (k < 1 || !readLines(cat.path, nameIndex, 2, lines)) {
+    // Records before star k are passed over unread: only star k is held.
+    core::CatalogueReader reader;
+    if (k < 1 || !isPlainFile(cat.path) || !reader.open(cat.path, cat.name)) {
         error = "cannot read " + cat.name;
         return false;
     }
-    if (lines.empty()) {
-        error = cat.name + ": there is no star " + std::to_string(k) + " any more";
-        return false;
-    }
-    const long numberLineNo = static_cast<long>(nameIndex) + 2;
-    if (lines.size() < 2) {
-        error = cat.name + ", line " + std::to_string(numberLineNo) + ": the star \""
-                + shownText(lines[0].substr(0, QUOTED_NAME_MAX))
-                + (lines[0].size() > QUOTED_NAME_MAX ? "..." : "") + "\" has no line of numbers";
-        return false;
-    }
     core::CatalogueEntry entry;
-    std::string why;
-    const int bad = core::PARSENUMBERLINE(lines[1], REQUIRED_FIELDS, entry, why);
-    if (bad != 0) {
-        error = cat.name + ", line " + std::to_string(numberLineNo) + ", field " + std::to_string(bad) + " ("
-                + std::string(core::CATALOGUE_FIELD_NAMES[bad - 1]) + "): " + shownText(why);
+    if (reader.skip(k - 1) == core::CatalogueReader::ENTRY)
+        reader.next(entry, REQUIRED_FIELDS);
+    if (reader.status() == core::CatalogueReader::ERROR) {
+        error = reader.error().message;
+        return false;
+    }
+    if (reader.status() == core::CatalogueReader::END) {
+        if (reader.incompleteNameLineNumber() == 0)
+            error = cat.name + ": there is no star " + std::to_string(k) + " any more";
+        else
+            error = cat.name + ", line " + std::to_string(reader.incompleteNameLineNumber() + 1) + ": the star "
+                    + core::quotedText(reader.incompleteNameLine()) + " has no line of numbers";
         return false;
     }
 
     const auto& f = entry.fields;
     star = TARGETSTAR{};
-    star.name = catalogueStarName(lines[0]);
+    star.name = catalogueStarName(entry.nameLine);
     star.equinox = todayDecimalYear;
     const int n = entry.fieldCount;
     if (n >= 7) star.equinox = f[6];

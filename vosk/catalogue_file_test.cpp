@@ -2,7 +2,12 @@
 
 #include "vosk/test_support.h"
 
+#include "core/catalogue.h"
+
 #include <sys/stat.h>
+
+#include <fstream>
+#include <vector>
 
 namespace vosk {
 namespace {
@@ -124,7 +129,7 @@ TEST_F(CatalogueFile, BadRecordsNameFileLineAndField)
 TEST_F(CatalogueFile, StrayCarriageReturnsAndControlBytes)
 {
     const OPENCATALOGUEFILE cat = write("AB Cas\r\r\n0 45 12.5 30 0 0 2000.0 0.2 0 2.5 2450000.5 0.5\r\r\n"
-                                        "C\aD\tE\r\r\n1 2\r3 4 5 6\r\r\n");
+                                        "C\aD\tE\r\r\n1 2\b3 4 5 6\r\r\n");
     ASSERT_EQ(cat.count, 2);
     TARGETSTAR s;
     std::string err;
@@ -139,6 +144,62 @@ TEST_F(CatalogueFile, StrayCarriageReturnsAndControlBytes)
     const OPENCATALOGUEFILE binary = write(std::string(3000, '\x01') + "\x1a");
     EXPECT_FALSE(READSTAR(binary, 1, 2000, s, err));
     EXPECT_EQ(err, "t.cat, line 2: the star \"" + std::string(40, '?') + "...\" has no line of numbers");
+}
+
+// One reader for both programs: the example catalogue with each kind of
+// line end gives the planner and the pointing program the same stars, and
+// the same as with the line ends it was written with.
+TEST_F(CatalogueFile, EveryLineEndGivesBothProgramsTheSameStars)
+{
+    std::ifstream in(fs::path(SUITE_EXAMPLES) / "binaries.cat", std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(original.find("\r\n"), std::string::npos) << "the example is written with CR LF";
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = original.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(original.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 26u);
+
+    struct Star {
+        std::string name;
+        double ra, dec, eclipse, period, epoch, secondary;
+        bool operator==(const Star&) const = default;
+    };
+    std::vector<Star> first;
+    for (const char* end : {"\r\n", "\n", "\r\r\n", "\r"}) {
+        std::string bytes;
+        for (const std::string& line : lines)
+            bytes += line + end;
+        const OPENCATALOGUEFILE cat = write(bytes);
+        ASSERT_EQ(cat.count, 13) << "line end " << ::testing::PrintToString(end);
+
+        std::vector<Star> planner, pointing;
+        core::CatalogueReader reader;
+        ASSERT_TRUE(reader.open(cat.path, cat.name));
+        core::CatalogueEntry entry;
+        while (reader.next(entry) == core::CatalogueReader::ENTRY) {
+            const core::STARREC s = core::PLANNERSTAR(entry);
+            planner.push_back({s.name, s.ra_hours, s.dec_deg, s.eclipse_days, s.period_days, s.epoch_jd,
+                               s.secondaryPhase});
+        }
+        EXPECT_EQ(reader.status(), core::CatalogueReader::END) << reader.error().message;
+        for (long k = 1; k <= cat.count; ++k) {
+            TARGETSTAR t;
+            std::string err;
+            ASSERT_TRUE(READSTAR(cat, k, 2000, t, err)) << err;
+            // The planner keeps 8 characters, the pointing program 20 padded to 8.
+            std::string name = t.name.substr(0, core::PLANNER_NAME_LENGTH);
+            name.erase(name.find_last_not_of(' ') + 1);
+            pointing.push_back({name, t.raHours, t.decDegrees, t.eclipseDuration, t.period, t.epoch,
+                                t.secondaryPhase});
+        }
+        for (Star& s : planner)
+            s.name.erase(s.name.find_last_not_of(' ') + 1);
+        ASSERT_EQ(planner.size(), 13u);
+        EXPECT_EQ(planner, pointing) << "line end " << ::testing::PrintToString(end);
+        if (first.empty())
+            first = planner;
+        EXPECT_EQ(planner, first) << "line end " << ::testing::PrintToString(end);
+    }
 }
 
 }  // namespace

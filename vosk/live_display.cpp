@@ -1,9 +1,9 @@
 #include "vosk/live_display.h"
 
+#include "vosk/live_fields.h"
 #include "vosk/pointing.h"
 #include "vosk/sexagesimal.h"
 
-#include "core/calendar.h"
 
 #include <optional>
 
@@ -137,7 +137,8 @@ void LiveDisplay::drawFixedParts()
     TITLEBOX(con_, 18, 8, 60, 14, "TELESCOPE    COORDINATES");
     con_.window(1, 1, console::COLUMNS, console::ROWS);
     con_.putText(20, 10, "       HOUR  ANGLE :", c_.telescope);
-    con_.putText(20, 12, "       DECLINATION : " + HOURSTEXT(sol_.declinationWheel).substr(0, 9) + " ", c_.telescope);
+    con_.putText(20, 12, "       DECLINATION : " + liveFields(sol_, v_.time, v_.params.zone).declinationWheel,
+                 c_.telescope);
 
     con_.textAttr(n);
     FRAMEBOX(con_, 18, 16, 60, 24);
@@ -180,8 +181,8 @@ void LiveDisplay::drawModeParts()
     con_.textAttr(box);
     TITLEBOX(con_, 62, 1, 80, 8, manual ? MANUAL_TIME_TITLE : "COMPUTER TIME");
     con_.window(1, 1, console::COLUMNS, console::ROWS);
-    con_.putText(65, 4, std::string(13, cp437::SINGLE_HORIZONTAL), box);
-    con_.putText(65, 6, std::string(13, cp437::SINGLE_HORIZONTAL), box);
+    con_.putText(65, 4, std::string(13, console::glyph::SINGLE_HORIZONTAL), box);
+    con_.putText(65, 6, std::string(13, console::glyph::SINGLE_HORIZONTAL), box);
     con_.putText(74, 6, "lo", box);
     con_.putText(76, 5, zoneText(v_.params.zone), box);
     con_.textAttr(n);
@@ -253,26 +254,27 @@ void LiveDisplay::refresh()
         return;
     drawnAt_ = tenthOf(t);
     refreshSolution(sol_, star_, v_.time, v_.params, v_.side);
+    const LIVEFIELDS f = liveFields(sol_, t, v_.params.zone);
 
-    putChars(con_, 66, 2, WEEKDAYTEXT(t, false));
-    putChars(con_, 66, 3, DATETEXT(t));
-    putChars(con_, 65, 5, CLOCKTEXT(t).substr(0, 8) + " UT");
-    putChars(con_, 65, 7, format("%14.6f", core::JULIANDATE(t.day + localHours(t) / 24, t.month, t.year)));
-    putChars(con_, 25, jdRow_, format("%9.6f", sol_.jdMinusHjd));
-    putChars(con_, 41, jdRow_, format("%6.3f", sol_.jdMinusHjd * 1440));
+    putChars(con_, 66, 2, f.weekday);
+    putChars(con_, 66, 3, f.date);
+    putChars(con_, 65, 5, f.time);
+    putChars(con_, 65, 7, f.localJulianDate);
+    putChars(con_, 25, jdRow_, f.jdMinusHjdDays);
+    putChars(con_, 41, jdRow_, f.jdMinusHjdMinutes);
     if (t.manual)
         putChars(con_, 65, 8, stepText(t.stepHours));
 
-    putChars(con_, 41, 10, HOURSTEXT(sol_.hourAngleWheel).substr(0, 9) + " ");
-    putChars(con_, 46, 17, DEGTEXT(sol_.position.apparentZenithDegrees).substr(0, 10));
-    putChars(con_, 46, 18, airMassText(sol_.position));
-    putChars(con_, 46, 20, DEGTEXT(sol_.position.azimuthDegrees).substr(0, 10));
-    putChars(con_, 46, 22, movedSignDegrees(90 - sol_.sunZenithDegrees));
+    putChars(con_, 41, 10, f.hourAngleWheel);
+    putChars(con_, 46, 17, f.zenithDistance);
+    putChars(con_, 46, 18, f.airMass);
+    putChars(con_, 46, 20, f.azimuth);
+    putChars(con_, 46, 22, f.sunAltitude);
     if (star_.ephemeris) {
-        putChars(con_, 69, 12, format("%8.6f", sol_.phase));
-        putChars(con_, 67, 14, sol_.minimumState);
+        putChars(con_, 69, 12, f.phase);
+        putChars(con_, 67, 14, paddedWithLine(f.minimumState, MINIMUMSTATE_WIDTH));
     }
-    putChars(con_, 21, 24, sol_.sunState);
+    putChars(con_, 21, 24, paddedWithLine(f.sunState, SUNSTATE_WIDTH));
 }
 
 void LiveDisplay::beep()

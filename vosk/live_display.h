@@ -3,7 +3,7 @@
 // clock, in computer time or in a manual time stepped by keys.
 #pragma once
 
-#include "vosk/program.h"
+#include "vosk/vosk.h"
 
 namespace vosk {
 

@@ -1,9 +1,5 @@
 #include "vosk/test_support.h"
 
-#include "vosk/pointing.h"
-#include "vosk/sexagesimal.h"
-
-#include <cmath>
 
 namespace vosk::testing {
 namespace {
@@ -21,163 +17,24 @@ protected:
         ProgramTest::SetUp();
         writeSettings();
         writeFile("rz.cat", RZ_CAS);
-        params.location = "Skalnate Pleso Observatory";
-        params.longitudeHours = 1.3378;
-        params.latitudeDegrees = 49.5691;
-        params.baseZone = 1;
-        params.zone = 1;
-        params.eastHourAngleCorrection = 0.0222;
-        params.eastDeclinationCorrection = 0.00028;
-        params.westHourAngleCorrection = -0.01;
-        params.westDeclinationCorrection = 0.5;
-        params.noSettingsFile = false;
-    }
-
-    // The values the display should show at the local clock time.
-    POINTSOLUTION expected(const TARGETSTAR& star, const TIMESTATE& local, char side)
-    {
-        POINTSOLUTION sol = startSolution(star, local, params, side);
-        refreshSolution(sol, star, local, params, side);
-        return sol;
-    }
-    static TIMESTATE at(int day, int month, int year, double hours)
-    {
-        TIMESTATE t;
-        t.day = day, t.month = month, t.year = year;
-        SPLITTIME(t, hours);
-        return t;
-    }
-    static TARGETSTAR rzCas()
-    {
-        TARGETSTAR s;
-        s.name = "RZ Cas  ";
-        s.raHours = 2 + 48 / 60.0 + 55.5 / 3600;
-        s.decDegrees = 69 + 38 / 60.0 + 3.0 / 3600;
-        s.equinox = 2000.0;
-        s.eclipseDuration = 0.2;
-        s.period = 1.1952499;
-        s.epoch = 2443200.3063;
-        s.secondaryPhase = 0.5;
-        s.ephemeris = true;
-        return s;
     }
     // A star typed by hand: RA 1 h, Dec +40, equinox 1950.
     void typeStar(TestConsole& con, const char* zone = "\r")
     {
         con.keys(zone).keys("C").keys("Hand\r").keys("1:00:00\r").keys("40\r").keys("\r").keys("Y");
     }
-    static TARGETSTAR handStar()
-    {
-        TARGETSTAR s;
-        s.name = "Hand";
-        s.raHours = 1;
-        s.decDegrees = 40;
-        s.equinox = 1950;
-        return s;
-    }
-    LOCALPARAMS params;
 };
 
+// The two golden screens were reviewed by eye once against an independent
+// reckoning (see testdata/README.md) and are compared byte for byte: the
+// layout, every value and the attributes of every cell.
 TEST_F(LiveDisplay, StarWithEphemerisOnTheEastSide)
 {
     TestConsole con(fixedClock());
     con.keys("\rF\rY").keys("E");
     run(con, "rz");
     ASSERT_TRUE(exhausted);
-    const double hours = 21 + 15 / 60.0 + 3 / 3600.0;
-    const POINTSOLUTION sol = expected(rzCas(), at(21, 1, 2002, hours), 'E');
-
-    // star box of 6 rows with the ephemeris line
-    EXPECT_EQ(con.cell(2, 1).ch, 201);
-    EXPECT_EQ(con.cell(59, 6).ch, 188);
-    EXPECT_TRUE(textAt(con, 3, 2, "              STAR :  RZ Cas  "));
-    EXPECT_TRUE(attrsAt(con, 25, 2, 8, 14));
-    EXPECT_TRUE(textAt(con, 3, 3, "   RIGHT ASCENSION :  02:48:55.500  (2000.0)"));
-    EXPECT_TRUE(textAt(con, 3, 4, "       DECLINATION :  69:38:03.000  (2000.0)"));
-    EXPECT_TRUE(textAt(con, 3, 5, "   EPOCH 0 :  2443200.30630     PERIOD :    1.19524990"));
-    EXPECT_TRUE(textAt(con, 4, 6, "[  JD - HJD  =       " + format("%9.6f", sol.jdMinusHjd) + " day  ("
-                                      + format("%6.3f", sol.jdMinusHjd * 1440) + " min) ]"));
-    EXPECT_TRUE(attrsAt(con, 4, 6, 21, 23));
-    EXPECT_TRUE(attrsAt(con, 25, 6, 9, 31));
-    EXPECT_TRUE(attrsAt(con, 34, 6, 7, 23));
-    EXPECT_TRUE(attrsAt(con, 41, 6, 6, 31));
-    EXPECT_TRUE(attrsAt(con, 47, 6, 7, 23));
-    EXPECT_TRUE(textAt(con, 2, 7, "Skalnate Pleso Observatory"));
-    EXPECT_TRUE(attrsAt(con, 2, 7, 26, 14));
-
-    // side label
-    EXPECT_TRUE(textAt(con, 6, 9, "Telescope "));
-    EXPECT_TRUE(textAt(con, 7, 10, "on EAST"));
-    EXPECT_TRUE(attrsAt(con, 7, 10, 7, 14));
-
-    // telescope box
-    EXPECT_EQ(con.cell(19, 8).ch, 201);
-    EXPECT_EQ(con.cell(59, 14).ch, 188);
-    EXPECT_TRUE(textAt(con, 27, 8, "TELESCOPE\xCD\xCD\xCD\xCD" "COORDINATES"));
-    for (int row = 8; row <= 14; ++row)
-        EXPECT_TRUE(attrsAt(con, 18, row, 43, 30)) << row;
-    EXPECT_TRUE(textAt(con, 20, 10, "       HOUR  ANGLE : " + HOURSTEXT(sol.hourAngleWheel).substr(0, 9) + " "));
-    EXPECT_TRUE(textAt(con, 20, 12, "       DECLINATION : " + HOURSTEXT(sol.declinationWheel).substr(0, 9) + " "));
-    // the east corrections are in the readings
-    EXPECT_NEAR(sol.hourAngleWheel, sol.position.hourAngleHours + 0.0222, 1e-9);
-    EXPECT_NEAR(sol.declinationWheel, sol.decDegrees + 0.00028, 1e-9);
-
-    // time box
-    EXPECT_EQ(con.cell(63, 1).ch, 201);
-    EXPECT_EQ(con.cell(79, 8).ch, 188);
-    EXPECT_TRUE(textAt(con, 65, 1, "COMPUTER\xCDTIME"));
-    for (int row = 1; row <= 8; ++row)
-        EXPECT_TRUE(attrsAt(con, 62, row, 19, 27)) << row;
-    EXPECT_TRUE(textAt(con, 66, 2, "   Monday  "));
-    EXPECT_TRUE(textAt(con, 66, 3, "21-JAN-2002"));
-    EXPECT_TRUE(textAt(con, 65, 4, std::string(13, '\xC4')));
-    EXPECT_TRUE(textAt(con, 65, 5, "21:15:03 UT+1"));
-    EXPECT_TRUE(textAt(con, 65, 6, std::string(9, '\xC4') + "lo" + std::string(2, '\xC4')));
-    // 21 January 2002 0 h is JD 2452295.5; 21:15:03 is 0.885451 of a day
-    EXPECT_TRUE(textAt(con, 65, 7, "2452296.385451"));
-    EXPECT_TRUE(textAt(con, 65, 8, dl(8)));
-
-    // phase box
-    EXPECT_EQ(con.cell(65, 10).ch, 201);
-    EXPECT_TRUE(textAt(con, 70, 10, "PHASE"));
-    EXPECT_TRUE(textAt(con, 69, 12, format("%8.6f", sol.phase)));
-    EXPECT_TRUE(attrsAt(con, 69, 12, 5, 31));
-    EXPECT_TRUE(attrsAt(con, 74, 12, 3, 23));
-    EXPECT_TRUE(attrsAt(con, 77, 12, 1, 31));
-    EXPECT_TRUE(textAt(con, 67, 14, sol.minimumState));
-    EXPECT_EQ(sol.minimumState.size(), 7u);
-
-    // results box
-    EXPECT_EQ(con.cell(19, 16).ch, 201);
-    EXPECT_EQ(con.cell(59, 24).ch, 188);
-    EXPECT_TRUE(textAt(con, 20, 17, "   STAR Zenith Distance :" + std::string(1, ' ')
-                                        + DEGTEXT(sol.position.apparentZenithDegrees).substr(0, 10)));
-    EXPECT_TRUE(textAt(con, 20, 18, "               Air Mass : " + airMassText(sol.position)));
-    EXPECT_TRUE(attrsAt(con, 35, 18, 21, 31));
-    EXPECT_EQ(con.attrAt(34, 18), 7);
-    EXPECT_TRUE(textAt(con, 20, 20, "           STAR Azimuth : " + DEGTEXT(sol.position.azimuthDegrees).substr(0, 10)));
-    EXPECT_TRUE(textAt(con, 20, 22, "           SUN Altitude : " + movedSignDegrees(90 - sol.sunZenithDegrees)));
-    EXPECT_TRUE(textAt(con, 21, 24, sol.sunState));
-    EXPECT_TRUE(textAt(con, 21, 24, "[night]"));  // 21:15 in January at 49.6 degrees north
-
-    // key legend and left panel in computer time
-    EXPECT_TRUE(textAt(con, 63, 16, "Press :"));
-    EXPECT_TRUE(textAt(con, 63, 17, "< M > to switch "));
-    EXPECT_TRUE(attrsAt(con, 65, 17, 1, 14));
-    EXPECT_TRUE(textAt(con, 65, 18, "MANUAL/COMPUTER"));
-    EXPECT_TRUE(textAt(con, 76, 19, "TIME,"));
-    EXPECT_TRUE(textAt(con, 63, 20, "< S > to switch "));
-    EXPECT_TRUE(textAt(con, 65, 21, "SOUND  ON/OFF,"));
-    EXPECT_TRUE(textAt(con, 64, 23, "or"));
-    EXPECT_TRUE(textAt(con, 63, 24, "< ESC > to EXIT"));
-    EXPECT_TRUE(attrsAt(con, 65, 24, 3, 14));
-    EXPECT_TRUE(attrsAt(con, 74, 24, 4, 14));
-    EXPECT_TRUE(textAt(con, 6, 15, "Sound OFF"));
-    EXPECT_TRUE(attrsAt(con, 6, 15, 9, 7));
-    EXPECT_TRUE(textAt(con, 5, 13, "       "));
-    EXPECT_TRUE(attrsAt(con, 5, 13, 7, 14));
-    EXPECT_TRUE(attrsAt(con, 7, 14, 3, 14));
-    EXPECT_TRUE(attrsAt(con, 5, 17, 7, 14));
+    EXPECT_TRUE(matchesGolden(con, "live_rz_cas_east.txt"));
 }
 
 TEST_F(LiveDisplay, StarWithoutEphemerisOnTheWestSide)
@@ -187,23 +44,7 @@ TEST_F(LiveDisplay, StarWithoutEphemerisOnTheWestSide)
     con.keys("W");
     run(con);
     ASSERT_TRUE(exhausted);
-    const POINTSOLUTION sol = expected(handStar(), at(21, 1, 2002, 21 + 15 / 60.0 + 3 / 3600.0), 'W');
-    EXPECT_EQ(con.cell(2, 5).ch, 200);  // a star box of 5 rows
-    EXPECT_TRUE(textAt(con, 3, 3, "   RIGHT ASCENSION :  01:00:00.000  (1950.0)"));
-    EXPECT_TRUE(textAt(con, 3, 4, "       DECLINATION :  40:00:00.000  (1950.0)"));
-    EXPECT_TRUE(textAt(con, 4, 5, "[  JD - HJD  =       " + format("%9.6f", sol.jdMinusHjd)));
-    EXPECT_TRUE(textAt(con, 2, 6, "Skalnate Pleso Observatory"));
-    EXPECT_TRUE(textAt(con, 7, 10, "on WEST"));
-    EXPECT_NEAR(sol.hourAngleWheel, std::fmod(sol.position.hourAngleHours + 12 - 0.01, 24), 1e-9);
-    EXPECT_NEAR(sol.declinationWheel, sol.decDegrees + 0.5, 1e-9);
-    EXPECT_TRUE(textAt(con, 41, 10, HOURSTEXT(sol.hourAngleWheel).substr(0, 9) + " "));
-    EXPECT_TRUE(textAt(con, 41, 12, HOURSTEXT(sol.declinationWheel).substr(0, 9) + " "));
-    // precessed from 1950 to the date: the wheel reads more than the typed 40 degrees
-    EXPECT_GT(sol.declinationWheel, 40.5);
-    // no phase box
-    EXPECT_TRUE(textAt(con, 64, 10, std::string(17, ' ')));
-    EXPECT_TRUE(textAt(con, 64, 12, std::string(17, ' ')));
-    EXPECT_TRUE(textAt(con, 64, 14, std::string(17, ' ')));
+    EXPECT_TRUE(matchesGolden(con, "live_hand_west.txt"));
 }
 
 TEST_F(LiveDisplay, MonochromeColourSet)
@@ -280,13 +121,17 @@ TEST_F(LiveDisplay, SideQuestionTakesEnterAsTheCurrentSideAndIgnoresOtherKeys)
 
 TEST_F(LiveDisplay, RefreshesOnEveryClockTick)
 {
+    // a second later the display shows what a display started then shows
     TestConsole con(fixedClock());
     typeStar(con);
     con.keys("E").advance(1000);
     run(con);
+    TestConsole later(fixedClock(2002, 1, 21, 21, 15, 4));
+    typeStar(later);
+    later.keys("E");
+    run(later);
     EXPECT_TRUE(textAt(con, 65, 5, "21:15:04 UT+1"));
-    const POINTSOLUTION sol = expected(handStar(), at(21, 1, 2002, 21 + 15 / 60.0 + 4 / 3600.0), 'E');
-    EXPECT_TRUE(textAt(con, 41, 10, HOURSTEXT(sol.hourAngleWheel).substr(0, 9) + " "));
+    EXPECT_EQ(con.dump(), later.dump());
 }
 
 TEST_F(LiveDisplay, FastDigitsAreDrawnOncePerTenthOfASecond)
@@ -336,9 +181,15 @@ TEST_F(LiveDisplay, ManualTimeAcrossMidnight)
     EXPECT_TRUE(textAt(con, 65, 5, "00:30:00 UT+1"));
     EXPECT_TRUE(textAt(con, 65, 7, "2452296.520833"));
     EXPECT_TRUE(textAt(con, 65, 8, "[1 h]" + dl(3)));
-    const POINTSOLUTION sol = expected(handStar(), at(22, 1, 2002, 0.5), 'E');
-    EXPECT_TRUE(textAt(con, 41, 10, HOURSTEXT(sol.hourAngleWheel).substr(0, 9) + " "));
-    EXPECT_TRUE(textAt(con, 46, 17, DEGTEXT(sol.position.apparentZenithDegrees).substr(0, 10)));
+    // the hour angle and the zenith distance are those the computer time
+    // shows at that instant (the fifth decimal of the air mass may not be:
+    // the coordinates are precessed to the day the display started)
+    TestConsole then(fixedClock(2002, 1, 22, 0, 30, 0));
+    typeStar(then);
+    then.keys("E");
+    run(then);
+    EXPECT_TRUE(textAt(con, 41, 10, then.text(41, 10, 10)));
+    EXPECT_TRUE(textAt(con, 46, 17, then.text(46, 17, 10)));
 
     // the legend loses the sound lines; the left panel shows the keys
     EXPECT_TRUE(textAt(con, 63, 20, std::string(18, ' ')));
@@ -430,17 +281,15 @@ TEST_F(LiveDisplay, LeavingManualTimeThenTheDisplayAndRepeating)
 
 TEST_F(LiveDisplay, MinuteBeepWithTheSpeakerPicture)
 {
-    // The first moment after 21:15:03 at which the east hour angle wheel reads hh:mm:00.
-    const double start = 21 + 15 / 60.0 + 3 / 3600.0;
-    long long offset = -1;
-    for (long long ms = 0; ms < 70000; ms += 10) {
-        const POINTSOLUTION sol = expected(handStar(), at(21, 1, 2002, start + ms / 3600000.0), 'E');
-        if (HOURSTEXT(sol.hourAngleWheel).compare(7, 2, "00") == 0) {
-            offset = ms;
-            break;
-        }
-    }
-    ASSERT_GT(offset, 1000);
+    // At 21:15:03 the east hour angle wheel of the hand star reads
+    // 04:37:48.366; its seconds reach 00 11.61 s later (sidereal seconds run
+    // 0.27 % fast: 11.634 s of the wheel in 11.603 s of the clock).
+    TestConsole before(fixedClock());
+    typeStar(before);
+    before.keys("E");
+    run(before);
+    ASSERT_TRUE(textAt(before, 41, 10, " 04:37:48 "));
+    const long long offset = 11610;
 
     TestConsole con(fixedClock());
     typeStar(con);

@@ -1,5 +1,6 @@
 // vosk [catalogue]: the telescope pointing assistant on the terminal.
 #include "vosk/program.h"
+#include "vosk/vosk.h"
 
 #include "console/terminal_console.h"
 

@@ -69,7 +69,7 @@ void drawMenu(VOSK& v)
     FLUSHKEYS(con);
     con.textAttr(c.clock);
     FRAMEBOX(con, 59, 2, 77, 7);
-    con.putText(62, 5, std::string(13, cp437::SINGLE_HORIZONTAL), c.clock);
+    con.putText(62, 5, std::string(13, console::glyph::SINGLE_HORIZONTAL), c.clock);
     con.putText(73, 6, zoneText(v.params.zone), c.clock);
     con.textAttr(c.normal);
     con.window(1, 1, console::COLUMNS, console::ROWS);

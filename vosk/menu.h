@@ -1,7 +1,7 @@
 // The main menu with its live clock, and the program loop around it.
 #pragma once
 
-#include "vosk/program.h"
+#include "vosk/vosk.h"
 
 namespace vosk {
 

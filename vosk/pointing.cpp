@@ -7,7 +7,6 @@
 #include "core/sun.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace vosk {
 
@@ -28,15 +27,6 @@ constexpr double SUN_SEMI_DIAMETER = 0.27;
 // Beyond this apparent zenith distance (degrees) Hardie's air mass is not shown.
 constexpr double AIR_MASS_LIMIT = 85;
 
-constexpr char DOUBLE_LINE = '\xCD';
-
-std::string padded(std::string text, std::size_t width)
-{
-    if (text.size() < width)
-        text.append(width - text.size(), DOUBLE_LINE);
-    return text;
-}
-
 double intoHours(double h)
 {
     h = std::fmod(h, 24.0);
@@ -49,10 +39,10 @@ double intoHours(double h)
 
 }  // namespace
 
-UTINSTANT utOfClock(const TIMESTATE& local, int zoneHours)
+UTINSTANT utOfClock(const LOCALINSTANT& local, int zone_hours)
 {
     UTINSTANT ut{local.day, local.month, local.year, localHours(local)};
-    ADDHOURS(ut.day, ut.month, ut.year, ut.hours, -zoneHours);
+    ADDHOURS(ut.day, ut.month, ut.year, ut.hours, -zone_hours);
     return ut;
 }
 
@@ -115,12 +105,12 @@ double SIDTIME0(double jd0h)
     return S - 24 * core::INTPART(S / 24);
 }
 
-double LOCALSIDTIME(const TIMESTATE& local, int zoneHours, double longitudeHours)
+double LOCALSIDTIME(const LOCALINSTANT& local, int zone_hours, double longitude_hours)
 {
-    const double U = (local.hour - zoneHours) + local.minute / 60.0 + local.second / 3600.0
+    const double U = (local.hour - zone_hours) + local.minute / 60.0 + local.second / 3600.0
                      + local.hundredths / 360000.0;
     const double J0 = core::JULIANDATE(local.day, local.month, local.year);
-    return SIDTIME0(J0) + SIDEREAL_RATE * U + longitudeHours;
+    return SIDTIME0(J0) + SIDEREAL_RATE * U + longitude_hours;
 }
 
 double REFRACTION(double altitudeDegrees)
@@ -204,15 +194,6 @@ double declinationWheel(double decDegrees, char side, const LOCALPARAMS& params)
     return side == 'W' ? decDegrees + params.westDeclinationCorrection : decDegrees + params.eastDeclinationCorrection;
 }
 
-std::string airMassText(const STARPOSITION& pos)
-{
-    if (!pos.airMassShown)
-        return "  ********";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "  %8.5f", pos.airMass);
-    return buf;
-}
-
 double sunApparentZenith(const UTINSTANT& ut, double latitudeDegrees, double longitudeHours)
 {
     const core::SITE site{longitudeHours * 15, latitudeDegrees * DEG_TO_RAD};
@@ -221,27 +202,24 @@ double sunApparentZenith(const UTINSTANT& ut, double latitudeDegrees, double lon
     return z - REFRACTION(90 - z);
 }
 
-std::string SUNSTATE(double zs, double previousZs, const std::string& previousState)
+SunState SUNSTATE(double zs_deg, double previousZs_deg, SunState previous)
 {
-    const char* word;
-    if (zs < 90 - SUN_SEMI_DIAMETER)
-        word = "[day]";
-    else if (zs < 90 + SUN_SEMI_DIAMETER) {
-        if (zs < previousZs)
-            word = "[sunrise]";
-        else if (zs > previousZs)
-            word = "[sunset]";
-        else
-            return previousState;
-    } else if (zs < 96)
-        word = "[civil twilight]";
-    else if (zs < 102)
-        word = "[nautical twilight]";
-    else if (zs <= 108)
-        word = "[astronomical twilight]";
-    else
-        word = "[night]";
-    return padded(word, SUNSTATE_WIDTH);
+    if (zs_deg < 90 - SUN_SEMI_DIAMETER)
+        return SunState::DAY;
+    if (zs_deg < 90 + SUN_SEMI_DIAMETER) {
+        if (zs_deg < previousZs_deg)
+            return SunState::SUNRISE;
+        if (zs_deg > previousZs_deg)
+            return SunState::SUNSET;
+        return previous;
+    }
+    if (zs_deg < 96)
+        return SunState::CIVIL_TWILIGHT;
+    if (zs_deg < 102)
+        return SunState::NAUTICAL_TWILIGHT;
+    if (zs_deg <= 108)
+        return SunState::ASTRONOMICAL_TWILIGHT;
+    return SunState::NIGHT;
 }
 
 MINIMUMWINDOWS prepareMinimumWindows(double periodDays, double eclipseDays, double totalityDays,
@@ -260,33 +238,34 @@ MINIMUMWINDOWS prepareMinimumWindows(double periodDays, double eclipseDays, doub
     return w;
 }
 
-std::string MINIMUMSTATE(const MINIMUMWINDOWS& w, double p)
+MinimumState MINIMUMSTATE(const MINIMUMWINDOWS& w, double p)
 {
-    std::string state;
+    // the rules in order, a later match replacing an earlier one
+    MinimumState state = MinimumState::NONE;
     if (w.valid) {
         const double a = w.a, b = w.b, f = w.f;
         if (!w.totality) {
-            if (1 - a <= p && p < 1) state = "[down]";
-            if (0 <= p && p <= a) state = "[up]";
+            if (1 - a <= p && p < 1) state = MinimumState::DOWN;
+            if (0 <= p && p <= a) state = MinimumState::UP;
             if (w.secondary) {
-                if (f - a <= p && p < f) state = "[down]";
-                if (f <= p && p <= f + a) state = "[up]";
+                if (f - a <= p && p < f) state = MinimumState::DOWN;
+                if (f <= p && p <= f + a) state = MinimumState::UP;
             }
         } else {
-            if (1 - a <= p && p < 1 - b) state = "[down]";
-            if ((1 - b <= p && p < 1) || (0 <= p && p <= b)) state = "[const]";
-            if (b < p && p <= a) state = "[up]";
+            if (1 - a <= p && p < 1 - b) state = MinimumState::DOWN;
+            if ((1 - b <= p && p < 1) || (0 <= p && p <= b)) state = MinimumState::CONSTANT;
+            if (b < p && p <= a) state = MinimumState::UP;
             if (w.secondary) {
-                if (f - a <= p && p < f - b) state = "[down]";
-                if ((f - b <= p && p < f) || (f <= p && p <= f + b)) state = "[const]";
-                if (f + b < p && p <= f + a) state = "[up]";
+                if (f - a <= p && p < f - b) state = MinimumState::DOWN;
+                if ((f - b <= p && p < f) || (f <= p && p <= f + b)) state = MinimumState::CONSTANT;
+                if (f + b < p && p <= f + a) state = MinimumState::UP;
             }
         }
     }
-    return padded(state, MINIMUMSTATE_WIDTH);
+    return state;
 }
 
-POINTSOLUTION startSolution(const TARGETSTAR& star, const TIMESTATE& local, const LOCALPARAMS& params, char side)
+POINTSOLUTION startSolution(const TARGETSTAR& star, const LOCALINSTANT& local, const LOCALPARAMS& params, char side)
 {
     POINTSOLUTION sol;
     if (star.ephemeris)
@@ -296,14 +275,12 @@ POINTSOLUTION startSolution(const TARGETSTAR& star, const TIMESTATE& local, cons
     sol.decDegrees = star.decDegrees;
     PRECESSIAU(sol.raHours, sol.decDegrees, star.equinox, core::DECIMALYEAR(local.day, local.month, local.year));
     sol.declinationWheel = declinationWheel(sol.decDegrees, side, params);
-    sol.sunState = padded("", SUNSTATE_WIDTH);
     sol.sunZenithDegrees = sunApparentZenith(utOfClock(local, params.zone), params.latitudeDegrees,
                                              params.longitudeHours);
-    sol.minimumState = padded("", MINIMUMSTATE_WIDTH);
     return sol;
 }
 
-void refreshSolution(POINTSOLUTION& sol, const TARGETSTAR& star, const TIMESTATE& local,
+void refreshSolution(POINTSOLUTION& sol, const TARGETSTAR& star, const LOCALINSTANT& local,
                      const LOCALPARAMS& params, char side)
 {
     const UTINSTANT ut = utOfClock(local, params.zone);

@@ -6,11 +6,10 @@
 // state. All routines are pure functions of their arguments.
 #pragma once
 
-#include "vosk/clock.h"
+#include "vosk/local_time.h"
 #include "vosk/settings.h"
 #include "vosk/star.h"
 
-#include <string>
 
 namespace vosk {
 
@@ -20,8 +19,8 @@ struct UTINSTANT {
     double hours = 0;
 };
 
-// The UT of the clock's local date and time for a zone (UT = local - zone).
-UTINSTANT utOfClock(const TIMESTATE& local, int zoneHours);
+// The UT of a local date and time for a zone (UT = local - zone).
+UTINSTANT utOfClock(const LOCALINSTANT& local, int zone_hours);
 
 // IAU 1976 precession of raHours (hours) and decDegrees (degrees) from the
 // decimal year fromYear to the decimal year toYear, in place. Epochs so far
@@ -34,9 +33,9 @@ double ASINE(double x);
 // Greenwich mean sidereal time in hours [0, 24) at the Julian Date jd0h of 0 h UT.
 double SIDTIME0(double jd0h);
 
-// Local sidereal time in hours of the clock's local date and time, for the
-// zone (hours) and the east longitude (hours); not brought into a range.
-double LOCALSIDTIME(const TIMESTATE& local, int zoneHours, double longitudeHours);
+// Local sidereal time in hours of a local date and time, for the zone
+// (hours) and the east longitude (hours); not brought into a range.
+double LOCALSIDTIME(const LOCALINSTANT& local, int zone_hours, double longitude_hours);
 
 // Refraction in degrees at the apparent altitude altitudeDegrees (degrees),
 // by Saemundsson's formula; altitudes below -1.9 degrees count as -1.9.
@@ -74,20 +73,17 @@ double hourAngleWheel(double hourAngleHours, char side, const LOCALPARAMS& param
 // The declination wheel reading in degrees for side 'E' or 'W'.
 double declinationWheel(double decDegrees, char side, const LOCALPARAMS& params);
 
-// The air-mass field: two blanks and the air mass with 5 decimals in 8
-// characters, or "  ********" when it is not shown.
-std::string airMassText(const STARPOSITION& pos);
-
 // The Sun's apparent zenith distance in degrees at the UT instant, for the
 // site at latitudeDegrees and east longitudeHours.
 double sunApparentZenith(const UTINSTANT& ut, double latitudeDegrees, double longitudeHours);
 
-// The twilight word of the Sun's apparent zenith distance zs (degrees),
-// padded with double-line characters to 23; within the disc's crossing of
-// the horizon, sunrise or sunset by comparison with previousZs, or the
-// previous state when the Sun has not moved.
-std::string SUNSTATE(double zs, double previousZs, const std::string& previousState);
-inline constexpr std::size_t SUNSTATE_WIDTH = 23;
+// Where the Sun stands for the observer; NONE before the first refresh.
+enum class SunState { NONE, DAY, SUNRISE, SUNSET, CIVIL_TWILIGHT, NAUTICAL_TWILIGHT, ASTRONOMICAL_TWILIGHT, NIGHT };
+
+// The twilight state of the Sun's apparent zenith distance zs_deg; within
+// the disc's crossing of the horizon, sunrise or sunset by comparison with
+// previousZs_deg, or the previous state when the Sun has not moved.
+SunState SUNSTATE(double zs_deg, double previousZs_deg, SunState previous);
 
 // The eclipse windows of a star in phase, prepared once per display.
 struct MINIMUMWINDOWS {
@@ -104,10 +100,11 @@ struct MINIMUMWINDOWS {
 MINIMUMWINDOWS prepareMinimumWindows(double periodDays, double eclipseDays, double totalityDays,
                                      double secondaryPhase);
 
-// "[down]", "[up]", "[const]" or nothing for the phase, padded with
-// double-line characters to 7.
-std::string MINIMUMSTATE(const MINIMUMWINDOWS& w, double phase);
-inline constexpr std::size_t MINIMUMSTATE_WIDTH = 7;
+// Where the phase stands in the star's minima: going down, coming up, at
+// the flat bottom of a total eclipse, or outside every minimum (NONE).
+enum class MinimumState { NONE, DOWN, UP, CONSTANT };
+
+MinimumState MINIMUMSTATE(const MINIMUMWINDOWS& w, double phase);
 
 // The values of one refresh of the live display.
 struct POINTSOLUTION {
@@ -118,19 +115,19 @@ struct POINTSOLUTION {
     double hourAngleWheel = 0;           // hours [0, 24)
     double sunZenithDegrees = 0;         // apparent
     double previousSunZenithDegrees = 0;
-    std::string sunState;                // 23 characters
+    SunState sunState = SunState::NONE;
     double jdMinusHjd = 0;               // days
     double phase = 0;                    // with an ephemeris only
-    std::string minimumState;            // 7 characters, with an ephemeris only
+    MinimumState minimumState = MinimumState::NONE;  // with an ephemeris only
     MINIMUMWINDOWS windows;
 };
 
-// What the display computes once at its start, for the star, the clock's
-// local date and time, the settings and the telescope side.
-POINTSOLUTION startSolution(const TARGETSTAR& star, const TIMESTATE& local, const LOCALPARAMS& params, char side);
+// What the display computes once at its start, for the star, the local
+// date and time, the settings and the telescope side.
+POINTSOLUTION startSolution(const TARGETSTAR& star, const LOCALINSTANT& local, const LOCALPARAMS& params, char side);
 
-// One refresh at the clock's local date and time.
-void refreshSolution(POINTSOLUTION& sol, const TARGETSTAR& star, const TIMESTATE& local,
+// One refresh at the local date and time.
+void refreshSolution(POINTSOLUTION& sol, const TARGETSTAR& star, const LOCALINSTANT& local,
                      const LOCALPARAMS& params, char side);
 
 }  // namespace vosk

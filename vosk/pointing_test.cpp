@@ -7,9 +7,8 @@
 namespace vosk {
 namespace {
 
-const std::string DL(1, '\xCD');  // the double line that pads state texts
-
-std::string dl(int n) { return std::string(n, '\xCD'); }
+using S = SunState;
+using M = MinimumState;
 
 TEST(Precession, FiftyYearsFrom1950MovesTheOriginAsTheIauAnglesSay)
 {
@@ -76,7 +75,7 @@ TEST(SiderealTime, AtJ2000AndBeforeIt)
 
 TEST(SiderealTime, LocalFollowsTheZoneAndLongitude)
 {
-    TIMESTATE t;
+    LOCALINSTANT t;
     t.day = 1, t.month = 1, t.year = 2000, t.hour = 1;
     // 01:00 local in zone +1 is 0 h UT; one hour east adds one hour
     EXPECT_NEAR(LOCALSIDTIME(t, 1, 1.0), SIDTIME0(2451544.5) + 1.0, 1e-9);
@@ -123,7 +122,7 @@ TEST(StarPosition, HourAngleZenithDistanceAndAirMass)
     EXPECT_NEAR(zenith.trueZenithDegrees, 0, 1e-4);
     EXPECT_NEAR(zenith.apparentZenithDegrees, 0, 1e-4);
     EXPECT_NEAR(zenith.airMass, 1, 1e-6);
-    EXPECT_EQ(airMassText(zenith), "   1.00000");
+    EXPECT_TRUE(zenith.airMassShown);
     // 60 deg true zenith distance: secant 2, Hardie 2 - 0.0018167 - 0.002875 - 0.0008083
     const STARPOSITION sixty = starPosition(0, 0, -15, 45);
     EXPECT_NEAR(sixty.trueZenithDegrees, 60, 1e-6);
@@ -145,7 +144,7 @@ TEST(StarPosition, AirMassStopsJustBeyondEightyFiveDegrees)
     EXPECT_NEAR(inside.airMass, 10.3, 0.3);
     const STARPOSITION beyond = starPosition(lo + 1e-6, 0, 0, 0);
     EXPECT_GT(beyond.apparentZenithDegrees, 85);
-    EXPECT_EQ(airMassText(beyond), "  ********");
+    EXPECT_FALSE(beyond.airMassShown);
 }
 
 TEST(StarPosition, PoleGivesFiniteValues)
@@ -175,26 +174,24 @@ TEST(Wheels, EachSideWithItsCorrection)
 
 TEST(Sun, StateOfTheApparentZenithDistance)
 {
-    struct Case { double zs, previous; const char* state; } cases[] = {
-        {45, 45, "[day]"},
-        {89.72, 89.8, "[day]"},
-        {89.8, 89.9, "[sunrise]"},
-        {89.9, 89.8, "[sunset]"},
-        {90.27, 90.27, "[civil twilight]"},
-        {95.99, 95.99, "[civil twilight]"},
-        {96, 96, "[nautical twilight]"},
-        {100, 100, "[nautical twilight]"},
-        {102, 102, "[astronomical twilight]"},
-        {108, 108, "[astronomical twilight]"},
-        {108.01, 108, "[night]"},
+    struct Case { double zs, previous; S state; } cases[] = {
+        {45, 45, S::DAY},
+        {89.72, 89.8, S::DAY},
+        {89.8, 89.9, S::SUNRISE},
+        {89.9, 89.8, S::SUNSET},
+        {90.27, 90.27, S::CIVIL_TWILIGHT},
+        {95.99, 95.99, S::CIVIL_TWILIGHT},
+        {96, 96, S::NAUTICAL_TWILIGHT},
+        {100, 100, S::NAUTICAL_TWILIGHT},
+        {102, 102, S::ASTRONOMICAL_TWILIGHT},
+        {108, 108, S::ASTRONOMICAL_TWILIGHT},
+        {108.01, 108, S::NIGHT},
     };
-    for (const auto& c : cases) {
-        std::string expected = c.state;
-        expected += dl(23 - static_cast<int>(expected.size()));
-        EXPECT_EQ(SUNSTATE(c.zs, c.previous, "x"), expected) << c.zs;
-    }
-    // standing still on the horizon keeps the word it had
-    EXPECT_EQ(SUNSTATE(90, 90, "[sunset]" + dl(15)), "[sunset]" + dl(15));
+    for (const auto& c : cases)
+        EXPECT_EQ(SUNSTATE(c.zs, c.previous, S::NONE), c.state) << c.zs;
+    // standing still on the horizon keeps the state it had
+    EXPECT_EQ(SUNSTATE(90, 90, S::SUNSET), S::SUNSET);
+    EXPECT_EQ(SUNSTATE(90, 90, S::NONE), S::NONE);
 }
 
 TEST(Sun, ApparentZenithDistanceAtNoonAndMidnight)
@@ -235,10 +232,10 @@ TEST(MinimumState, WindowsWithoutTotality)
 {
     const MINIMUMWINDOWS w = prepareMinimumWindows(1, 0.4, 0, 0);
     EXPECT_NEAR(w.a, 0.2, 1e-12);
-    EXPECT_EQ(MINIMUMSTATE(w, 0.9), "[down]" + dl(1));
-    EXPECT_EQ(MINIMUMSTATE(w, 0.1), "[up]" + dl(3));
-    EXPECT_EQ(MINIMUMSTATE(w, 0.0), "[up]" + dl(3));
-    EXPECT_EQ(MINIMUMSTATE(w, 0.5), dl(7));
+    EXPECT_EQ(MINIMUMSTATE(w, 0.9), M::DOWN);
+    EXPECT_EQ(MINIMUMSTATE(w, 0.1), M::UP);
+    EXPECT_EQ(MINIMUMSTATE(w, 0.0), M::UP);
+    EXPECT_EQ(MINIMUMSTATE(w, 0.5), M::NONE);
 }
 
 TEST(MinimumState, TotalityAndSecondaryMinimum)
@@ -247,15 +244,12 @@ TEST(MinimumState, TotalityAndSecondaryMinimum)
     const MINIMUMWINDOWS w = prepareMinimumWindows(2, 0.4, 0.1, 0.5);
     ASSERT_NEAR(w.a, 0.1, 1e-12);
     ASSERT_NEAR(w.b, 0.025, 1e-12);
-    struct Case { double p; const char* state; } cases[] = {
-        {0.95, "[down]"}, {0.98, "[const]"}, {0.01, "[const]"}, {0.05, "[up]"}, {0.2, ""},
-        {0.45, "[down]"}, {0.49, "[const]"}, {0.52, "[const]"}, {0.56, "[up]"}, {0.7, ""},
+    struct Case { double p; M state; } cases[] = {
+        {0.95, M::DOWN}, {0.98, M::CONSTANT}, {0.01, M::CONSTANT}, {0.05, M::UP}, {0.2, M::NONE},
+        {0.45, M::DOWN}, {0.49, M::CONSTANT}, {0.52, M::CONSTANT}, {0.56, M::UP}, {0.7, M::NONE},
     };
-    for (const auto& c : cases) {
-        std::string expected = c.state;
-        expected += dl(7 - static_cast<int>(expected.size()));
-        EXPECT_EQ(MINIMUMSTATE(w, c.p), expected) << c.p;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(MINIMUMSTATE(w, c.p), c.state) << c.p;
 }
 
 TEST(MinimumState, LimitsOnPhaseAndDurations)
@@ -263,19 +257,19 @@ TEST(MinimumState, LimitsOnPhaseAndDurations)
     // secondary phase 0.05 is held at 0.1; the shortest interval is then 0.1 d
     const MINIMUMWINDOWS held = prepareMinimumWindows(1, 0.05, 0, 0.05);
     EXPECT_NEAR(held.f, 0.1, 1e-12);
-    EXPECT_EQ(MINIMUMSTATE(held, 0.09), "[down]" + dl(1));
+    EXPECT_EQ(MINIMUMSTATE(held, 0.09), M::DOWN);
     EXPECT_NEAR(prepareMinimumWindows(1, 0.05, 0, 0.97).f, 0.9, 1e-12);
     // an eclipse of 2 d with a period of 1 d is cut to 0.95 d
     EXPECT_NEAR(prepareMinimumWindows(1, 2, 0, 0).a, 0.475, 1e-12);
     // totality limited to 0.8 of the eclipse
     EXPECT_NEAR(prepareMinimumWindows(1, 0.2, 0.5, 0).b, 0.08, 1e-12);
     // a period of 0 shows no state rather than dividing by it
-    EXPECT_EQ(MINIMUMSTATE(prepareMinimumWindows(0, 0.2, 0, 0), 0), dl(7));
+    EXPECT_EQ(MINIMUMSTATE(prepareMinimumWindows(0, 0.2, 0, 0), 0), M::NONE);
 }
 
 TEST(UtOfClock, ZoneCarriesTheDate)
 {
-    TIMESTATE t;
+    LOCALINSTANT t;
     t.day = 1, t.month = 3, t.year = 2004, t.hour = 0, t.minute = 30;
     const UTINSTANT ut = utOfClock(t, 1);
     EXPECT_EQ(ut.day, 29);

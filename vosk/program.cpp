@@ -1,8 +1,9 @@
 #include "vosk/program.h"
 
 #include "vosk/menu.h"
-#include "vosk/start_screens.h"
 #include "vosk/star_input.h"
+#include "vosk/start_screens.h"
+#include "vosk/vosk.h"
 
 namespace vosk {
 

@@ -27,17 +27,17 @@ void FRAMEBOX(console::Console& con, int x1, int y1, int x2, int y2)
         con.setCell(col, row, console::Cell{static_cast<std::uint8_t>(ch), attr});
     };
     for (int col = left + 1; col < right; ++col) {
-        put(col, y1, cp437::DOUBLE_HORIZONTAL);
-        put(col, y2, cp437::DOUBLE_HORIZONTAL);
+        put(col, y1, console::glyph::DOUBLE_HORIZONTAL);
+        put(col, y2, console::glyph::DOUBLE_HORIZONTAL);
     }
     for (int row = y1 + 1; row < y2; ++row) {
-        put(left, row, cp437::DOUBLE_VERTICAL);
-        put(right, row, cp437::DOUBLE_VERTICAL);
+        put(left, row, console::glyph::DOUBLE_VERTICAL);
+        put(right, row, console::glyph::DOUBLE_VERTICAL);
     }
-    put(left, y1, cp437::DOUBLE_TOP_LEFT);
-    put(right, y1, cp437::DOUBLE_TOP_RIGHT);
-    put(left, y2, cp437::DOUBLE_BOTTOM_LEFT);
-    put(right, y2, cp437::DOUBLE_BOTTOM_RIGHT);
+    put(left, y1, console::glyph::DOUBLE_TOP_LEFT);
+    put(right, y1, console::glyph::DOUBLE_TOP_RIGHT);
+    put(left, y2, console::glyph::DOUBLE_BOTTOM_LEFT);
+    put(right, y2, console::glyph::DOUBLE_BOTTOM_RIGHT);
     con.window(x1 + 2, y1 + 1, x2 - 2, y2 - 1);
 }
 
@@ -57,7 +57,7 @@ void TITLEBOX(console::Console& con, int x1, int y1, int x2, int y2, std::string
     std::string shown(title);
     for (char& c : shown)
         if (c == ' ')
-            c = cp437::DOUBLE_HORIZONTAL;
+            c = console::glyph::DOUBLE_HORIZONTAL;
     const int room = x2 - x1 - 3;
     if (static_cast<int>(shown.size()) > room)
         shown.resize(room);
@@ -119,11 +119,9 @@ void writeAt(console::Console& con, int col, int row, std::string_view text, std
 
 std::string zoneText(int zoneHours)
 {
-    if (zoneHours > 0)
-        return "+" + std::to_string(zoneHours);
-    if (zoneHours < 0)
-        return std::to_string(zoneHours);
-    return "";
+    if (zoneHours == 0)
+        return "";
+    return format("%+d", zoneHours);
 }
 
 std::string format(const char* fmt, ...)

@@ -4,24 +4,13 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/cp437.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vosk {
-
-// Code page 437 characters the screens use.
-namespace cp437 {
-constexpr char DOUBLE_HORIZONTAL = '\xCD';  // 205
-constexpr char DOUBLE_VERTICAL = '\xBA';    // 186
-constexpr char DOUBLE_TOP_LEFT = '\xC9';    // 201
-constexpr char DOUBLE_TOP_RIGHT = '\xBB';   // 187
-constexpr char DOUBLE_BOTTOM_LEFT = '\xC8'; // 200
-constexpr char DOUBLE_BOTTOM_RIGHT = '\xBC';// 188
-constexpr char SINGLE_HORIZONTAL = '\xC4';  // 196
-constexpr char DEGREE = '\xF8';             // 248
-}  // namespace cp437
 
 // Text attributes (background * 16 + foreground) of each colour role.
 struct Colours {

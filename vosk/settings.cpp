@@ -1,10 +1,11 @@
 #include "vosk/settings.h"
 
 #include "vosk/clock.h"
-#include "vosk/numbers.h"
+
+#include "core/text.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -31,35 +32,11 @@ LOCALPARAMS builtInDefaults()
 // zone beyond a day is no zone, and the date carry allows one day at most.
 constexpr int ZONE_LIMIT = 24;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string withoutLineEnd(std::string line)
-{
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
-}
-
-// Splits a line into its blank-separated values.
-std::vector<std::string> valuesOf(std::string_view line)
-{
-    std::vector<std::string> values;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i]))
-            ++i;
-        if (i > start)
-            values.emplace_back(line.substr(start, i - start));
-    }
-    return values;
-}
-
+// The message is written to stderr, of no known code page: plain ASCII.
 SettingsError errorAt(int line, const std::string& what)
 {
-    return SettingsError{line, std::string(SETTINGS_FILE_NAME) + ", line " + std::to_string(line) + ": " + what};
+    return SettingsError{line, core::printableAscii(std::string(SETTINGS_FILE_NAME) + ", line " + std::to_string(line) +
+                                                    ": " + what)};
 }
 
 }  // namespace
@@ -69,25 +46,31 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     params = LOCALPARAMS{};
     const std::filesystem::path path = settingsDir / SETTINGS_FILE_NAME;
     std::error_code ec;
-    std::ifstream in;
+    core::LineReader in;
     // A folder, a named pipe or a device is no settings file (opening a pipe
     // would wait for a writer): the built-in defaults are used as without one.
-    if (std::filesystem::is_regular_file(path, ec))
-        in.open(path, std::ios::binary);
-    if (!in.is_open()) {
+    if (!std::filesystem::is_regular_file(path, ec) || !in.open(path)) {
         params = builtInDefaults();
         return std::nullopt;
     }
     params.noSettingsFile = false;
 
-    std::string line;
-    int lineNo = 0;
-    if (!std::getline(in, line))
-        return errorAt(1, "the file is empty; it needs the site name, then longitude and latitude");
-    ++lineNo;
-    params.location = withoutLineEnd(line);
-    if (params.location.size() > LOCATION_MAX)
-        params.location.resize(LOCATION_MAX);
+    // The next line of the file, false at its end; a line longer than any
+    // settings line, or a failed read, is an error of its own (in bad).
+    std::string_view line;
+    std::optional<SettingsError> bad;
+    const auto nextLine = [&] {
+        const core::LineReader::Result r = in.next(line);
+        const int number = static_cast<int>(in.lineNumber()) + 1;
+        if (r == core::LineReader::TOO_LONG)
+            bad = errorAt(number, "the line is longer than " + std::to_string(core::LineReader::LINE_MAX_BYTES) + " bytes");
+        else if (r == core::LineReader::FAILED)
+            bad = errorAt(number, std::string("cannot be read: ") + std::strerror(in.errorNumber()));
+        return r == core::LineReader::LINE;
+    };
+    if (!nextLine())
+        return bad ? bad : errorAt(1, "the file is empty; it needs the site name, then longitude and latitude");
+    params.location = line.substr(0, LOCATION_MAX);
 
     // Longitude and latitude may stand on one line or on several; the
     // optional values follow on the line of the latitude.
@@ -99,27 +82,28 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     static const char* const RANGES[] = {"-24 to 24 hours", "-90 to 90 degrees"};
     std::vector<std::string> values;
     std::size_t next = 0;
+    int lineNo = 1;
     for (int k = 0; k < 2; ++k) {
         while (next >= values.size()) {
-            if (!std::getline(in, line))
-                return errorAt(lineNo + 1, std::string("the file ends before the ") + NAMES[k]);
-            ++lineNo;
-            values = valuesOf(withoutLineEnd(line));
+            if (!nextLine())
+                return bad ? bad : errorAt(lineNo + 1, std::string("the file ends before the ") + NAMES[k]);
+            lineNo = static_cast<int>(in.lineNumber());
+            values = core::valuesOf(line);
             next = 0;
         }
-        const auto value = parseDecimal(values[next]);
+        const auto value = core::parseDecimal(values[next]);
         if (!value)
-            return errorAt(lineNo, std::string("the ") + NAMES[k] + " \"" + values[next] + "\" is not a number");
+            return errorAt(lineNo, std::string("the ") + NAMES[k] + " " + core::quotedText(values[next]) + " is not a number");
         if (std::abs(*value) > LIMITS[k])
-            return errorAt(lineNo, std::string("the ") + NAMES[k] + " \"" + values[next] + "\" is outside " + RANGES[k]);
+            return errorAt(lineNo, std::string("the ") + NAMES[k] + " " + core::quotedText(values[next]) + " is outside " + RANGES[k]);
         *targets[k] = *value;
         ++next;
     }
 
     if (next < values.size()) {
-        const auto zone = parseWhole(values[next]);
+        const auto zone = core::parseWhole(values[next]);
         if (!zone || *zone < -ZONE_LIMIT || *zone > ZONE_LIMIT)
-            return errorAt(lineNo, "the time zone \"" + values[next] + "\" is not a whole number of hours from -24 to 24");
+            return errorAt(lineNo, "the time zone " + core::quotedText(values[next]) + " is not a whole number of hours from -24 to 24");
         params.baseZone = static_cast<int>(*zone);
         ++next;
     }
@@ -129,9 +113,9 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     double* const corrections[] = {&params.eastHourAngleCorrection, &params.eastDeclinationCorrection,
                                    &params.westHourAngleCorrection, &params.westDeclinationCorrection};
     for (int k = 0; k < 4 && next < values.size(); ++k, ++next) {
-        const auto value = parseDecimal(values[next]);
+        const auto value = core::parseDecimal(values[next]);
         if (!value)
-            return errorAt(lineNo, std::string("the ") + CORRECTIONS[k] + " \"" + values[next] + "\" is not a number");
+            return errorAt(lineNo, std::string("the ") + CORRECTIONS[k] + " " + core::quotedText(values[next]) + " is not a number");
         *corrections[k] = *value;
     }
     return std::nullopt;

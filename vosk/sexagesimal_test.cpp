@@ -1,4 +1,3 @@
-#include "vosk/numbers.h"
 #include "vosk/sexagesimal.h"
 
 #include <gtest/gtest.h>
@@ -91,22 +90,6 @@ TEST(Names, ControlCharactersAreRemoved)
 {
     EXPECT_EQ(CLEANNAME("AB\tCas\x1b"), "ABCas");
     EXPECT_EQ(CLEANNAME("V Z"), "V Z");
-}
-
-TEST(Numbers, WholeAndDecimalSyntax)
-{
-    EXPECT_EQ(parseWhole("-12"), -12);
-    EXPECT_EQ(parseWhole(" 7 "), 7);
-    EXPECT_EQ(parseWhole("+3"), 3);
-    for (const char* bad : {"", " ", "1.5", "2x", "--1", "1 2", "99999999999999999999999"})
-        EXPECT_FALSE(parseWhole(bad)) << bad;
-    EXPECT_EQ(parseDecimal("2000"), 2000.0);
-    EXPECT_EQ(parseDecimal("-0.5"), -0.5);
-    EXPECT_EQ(parseDecimal("1.5e3"), 1500.0);
-    EXPECT_EQ(parseDecimal(".25"), 0.25);
-    EXPECT_EQ(parseDecimal("+1."), 1.0);
-    for (const char* bad : {"", "20oo", "1e", "e5", "0x10", "inf", "nan", ".", "1e999", "1,5"})
-        EXPECT_FALSE(parseDecimal(bad)) << bad;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "vosk/star_input.h"
 
-#include "vosk/numbers.h"
 #include "vosk/sexagesimal.h"
 
 #include "core/calendar.h"
+#include "core/text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -134,7 +134,7 @@ void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
         REPEATLINE(con, mark);
     }
 
-    con.write(std::string("                DECLINATION (") + cp437::DEGREE + cp437::DEGREE
+    con.write(std::string("                DECLINATION (") + console::glyph::DEGREE + console::glyph::DEGREE
               + ":'':\"\".\"\"\") :  ");
     mark = markCursor(con);
     for (;;) {
@@ -147,8 +147,8 @@ void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
             con.write(INCORRECT);
             if (decDegrees >= -90 && decDegrees <= 90) {
                 con.writeln();
-                con.write(std::string("   This program use Declination ONLY from [-89") + cp437::DEGREE + "..+89"
-                          + cp437::DEGREE + "] !!   Sorry !");
+                con.write(std::string("   This program use Declination ONLY from [-89") + console::glyph::DEGREE + "..+89"
+                          + console::glyph::DEGREE + "] !!   Sorry !");
             }
         }
         if (parsed && inRange)
@@ -168,7 +168,7 @@ void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
             equinox = DEFAULT_EQUINOX;
             break;
         }
-        if (const auto value = parseDecimal(line)) {
+        if (const auto value = core::parseDecimal(line)) {
             equinox = *value;
             break;
         }
@@ -236,7 +236,7 @@ bool CHOOSESTAR(VOSK& v, TARGETSTAR& star)
             k = 1;
             break;
         }
-        const auto value = parseWhole(line);
+        const auto value = core::parseWhole(line);
         if (!value) {
             badNumber(con);
             continue;

@@ -2,7 +2,7 @@
 // catalogue opened and counted, and a star chosen by its position in it.
 #pragma once
 
-#include "vosk/program.h"
+#include "vosk/vosk.h"
 
 namespace vosk {
 

@@ -212,11 +212,11 @@ TEST_F(Catalogue, OptionalFieldsDecideThePhaseDisplay)
 TEST_F(Catalogue, MalformedRecordIsReportedAndTheCatalogueStaysOpen)
 {
     writeFile("bad.cat", "AB Cas\r\n0 45 12.5 30 0 0 2000.0\r\nCD Cas\r\n1 0 1x 50 0 0\r\nEF Cas\r\n2 0\r\n"
-                         "GH Cas\r\r\n1 0\r2 50 0 0\r\r\n");
+                         "GH Cas\r\r\n1 0\b2 50 0 0\r\r\n");
     struct Case { const char* pos; const char* message; } cases[] = {
         {"2", "   bad.cat, line 4, field 3 (RA seconds): \"1x\" is not a number"},
         {"3", "   bad.cat, line 6, field 3 (RA seconds): missing"},
-        // a stray CR is shown, not obeyed: the message keeps its line
+        // a stray control byte is shown, not obeyed: the message keeps its line
         {"4", "   bad.cat, line 8, field 2 (RA minutes): \"0?2\" is not a whole number"},
     };
     for (const auto& c : cases) {

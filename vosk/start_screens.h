@@ -2,7 +2,7 @@
 // its running clock and the zone question, and VIEW Local Parameters.
 #pragma once
 
-#include "vosk/program.h"
+#include "vosk/vosk.h"
 
 namespace vosk {
 

@@ -3,14 +3,18 @@
 #pragma once
 
 #include "vosk/program.h"
+#include "vosk/vosk.h"
 
+#include "console/cp437.h"
 #include "console/test_console.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -28,6 +32,60 @@ inline console::DateTime fixedClock(int year = 2002, int month = 1, int day = 21
 }
 
 inline std::string dl(int n) { return std::string(n, '\xCD'); }
+
+// The screen as a golden file holds it: its 25 rows of glyphs, then a line
+// "attributes:", then 25 rows of one letter per cell for its attribute, by
+// the colour roles of both colour sets (a digit-free legend so a reviewer
+// reads the boxes' shapes): . 7, h 14, H 15, c 27, m 28, t 30, W 31, w 23,
+// i 112; any other attribute shows as ?.
+inline std::string goldenScreen(const console::TestConsole& con)
+{
+    auto letter = [](std::uint8_t attr) {
+        switch (attr) {
+        case 7: return '.';
+        case 14: return 'h';
+        case 15: return 'H';
+        case 27: return 'c';
+        case 28: return 'm';
+        case 30: return 't';
+        case 31: return 'W';
+        case 23: return 'w';
+        case 112: return 'i';
+        default: return '?';
+        }
+    };
+    std::string out;
+    for (int row = 1; row <= console::ROWS; ++row)
+        out += console::cp437ToUtf8(con.row(row)) + "\n";
+    out += "attributes:\n";
+    for (int row = 1; row <= console::ROWS; ++row) {
+        for (int col = 1; col <= console::COLUMNS; ++col)
+            out.push_back(letter(con.attrAt(col, row)));
+        out += "\n";
+    }
+    return out;
+}
+
+// The screen compared byte for byte with the golden file VOSK_TESTDATA/name.
+// With SUITE_UPDATE_GOLDEN=1 in the environment the file is written instead
+// (to be reviewed by eye before it is committed).
+inline ::testing::AssertionResult matchesGolden(const console::TestConsole& con, const std::string& name)
+{
+    const std::filesystem::path path = std::filesystem::path(VOSK_TESTDATA) / name;
+    const std::string got = goldenScreen(con);
+    if (const char* update = std::getenv("SUITE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::ofstream(path, std::ios::binary) << got;
+        return ::testing::AssertionSuccess();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return ::testing::AssertionFailure() << "no golden file " << path << "; the screen is:\n" << got;
+    std::ostringstream want;
+    want << in.rdbuf();
+    if (want.str() == got)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen differs from " << path << ":\n" << got;
+}
 
 // The settings example used by most screens: zone 1, corrections on both sides.
 inline constexpr const char* SAMPLE_CFG = "Skalnate Pleso Observatory\r\n1.3378 49.5691 1 0.0222 0.00028 -0.01 0.5\r\n";

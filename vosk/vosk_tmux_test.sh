@@ -78,8 +78,8 @@ tc_keys Escape
 tc_wait_for "OPTIONS :"
 tc_expect_at 15 3 "   < R >  - REPEAT Last Star"
 
-# a record with a stray CR: the message stays on its line of the box
-printf 'GH Cas\r\r\n1 0\r2 50 0 0\r\r\n' >"$TC_DIR/stray.cat"
+# a record with a stray control byte: the message stays on its line of the box
+printf 'GH Cas\r\r\n1 0\b2 50 0 0\r\r\n' >"$TC_DIR/stray.cat"
 tc_keys o
 tc_wait_for "Enter STAR FILE Name [.CAT] :"
 tc_type stray

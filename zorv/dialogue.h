@@ -1,10 +1,14 @@
 // The planner's side of the console: text written at the cursor, line
-// answers, key answers, the progress line, pauses and warnings. The run
-// talks only to this interface, so a test drives the whole dialogue from a
-// string and reads back what the observer would have seen.
+// answers, key answers, the progress line, pauses, warnings and the clock
+// that paces the progress line. The run talks only to this interface; the
+// program's dialogue goes through the suite's line terminal, and a test
+// opens that over string streams and reads back what the observer would
+// have seen.
 #pragma once
 
-#include <iosfwd>
+#include "console/line_terminal.h"
+
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +17,9 @@ namespace zorv {
 
 class Dialogue {
 public:
-    static constexpr int ENTER = 13;
-    static constexpr int END_OF_INPUT = -1;
+    using Clock = std::chrono::steady_clock;
+    static constexpr int ENTER = console::LineTerminal::ENTER;
+    static constexpr int END_OF_INPUT = console::LineTerminal::END_OF_INPUT;
 
     virtual ~Dialogue() = default;
 
@@ -26,51 +31,37 @@ public:
     // turned to upper case) or ENTER; other keys are ignored. END_OF_INPUT
     // at the end of input.
     virtual int readKey(std::string_view accepted) = 0;
-    // True when the progress line may be rewritten in place with cursor codes.
-    virtual bool cursorControl() const = 0;
-    // Width of the terminal in columns, 0 when unknown or unlimited. A line
-    // rewritten in place must stay narrower than this: a wrapped line is no
-    // longer reached by a carriage return and every rewrite scrolls.
-    virtual int columns() const = 0;
+    // True when the current line can be rewritten in place.
+    virtual bool rewritesLines() const = 0;
+    // Rewrites the current line from the 0-based column, kept within the
+    // terminal's width.
+    virtual void rewriteLine(std::size_t column, std::string_view text) = 0;
+    // Ends the current line unless it is empty.
+    virtual void endLine() = 0;
+    // A pause between bells, where someone can hear them.
     virtual void pause(unsigned ms) = 0;
     // A message on the error stream, on a line of its own.
     virtual void warn(std::string_view message) = 0;
+    virtual Clock::time_point now() = 0;
 };
 
-// The dialogue over standard streams (or string streams in tests).
-class StreamDialogue : public Dialogue {
+// The dialogue on a line terminal, with the steady clock.
+class TerminalDialogue : public Dialogue {
 public:
-    struct Options {
-        bool keysFromTerminal = false;  // key answers read one key without echo from the terminal
-        bool cursorControl = false;     // the output is a terminal
-        bool realPauses = false;        // pause() sleeps; tests leave it false
-        bool widthFromTerminal = false; // columns() asks the terminal on standard output each time
-        int columns = 0;                // otherwise this width (0: unlimited)
-    };
+    explicit TerminalDialogue(console::LineTerminal& terminal) : terminal_(terminal) {}
 
-    StreamDialogue(std::istream& in, std::ostream& out, std::ostream& err, Options options);
-
-    void write(std::string_view text) override;
-    std::optional<std::string> readLine() override;
-    int readKey(std::string_view accepted) override;
-    bool cursorControl() const override { return options_.cursorControl; }
-    int columns() const override;
-    void pause(unsigned ms) override;
-    void warn(std::string_view message) override;
-
-    // Milliseconds of pause asked for so far (for tests).
-    unsigned long pausedMs() const { return pausedMs_; }
+    void write(std::string_view text) override { terminal_.write(text); }
+    std::optional<std::string> readLine() override { return terminal_.readLine(); }
+    int readKey(std::string_view accepted) override { return terminal_.readAnswerKey(accepted); }
+    bool rewritesLines() const override { return terminal_.controlCodes(); }
+    void rewriteLine(std::size_t column, std::string_view text) override { terminal_.rewriteLine(column, text); }
+    void endLine() override { terminal_.endLine(); }
+    void pause(unsigned ms) override { terminal_.pause(ms); }
+    void warn(std::string_view message) override { terminal_.warn(message); }
+    Clock::time_point now() override { return Clock::now(); }
 
 private:
-    // One byte of a key answer: Enter for a line end, END_OF_INPUT at the end.
-    int nextByte();
-
-    std::istream& in_;
-    std::ostream& out_;
-    std::ostream& err_;
-    Options options_;
-    bool atLineStart_ = true;
-    unsigned long pausedMs_ = 0;
+    console::LineTerminal& terminal_;
 };
 
 }  // namespace zorv

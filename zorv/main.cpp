@@ -5,28 +5,100 @@
 #include "zorv/planner.h"
 #include "zorv/sites/sites.h"
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <unistd.h>
+
+namespace {
+
+constexpr const char* USAGE = "usage: %s [catalogue]\n";
+
+void help(const char* program)
+{
+    std::printf(USAGE, program);
+    std::fputs(
+        "  The minima planner: asks a few questions, then plans nights of eclipsing\n"
+        "  binaries from a star catalogue into a report file, 124 columns wide.\n"
+        "  catalogue   star catalogue (\".CAT\" is added when the name has no\n"
+        "              extension); asked for when not given\n"
+        "  --help      this text\n"
+        "  --version   the version\n"
+        "\n"
+        "Keys: a question ending in (Y/N) or (O/A) takes one key, without Enter;\n"
+        "Enter takes the answer in brackets, other keys are ignored. The other\n"
+        "questions take a line ended with Enter.\n"
+        "\n"
+        "The report's marks, at the quarter hours between the numbers:\n"
+        "  phase line (numbers: the phase in hundredths of the period)\n"
+        "    >  descending branch of a minimum    <  ascending branch\n"
+        "    -  bottom of the minimum             +  the minimum itself\n"
+        "    \\  /  =  #  > < - + where not observable: beyond the zenith-distance\n"
+        "                limit, or in civil or nautical twilight\n"
+        "    .  daylight, or the star below the horizon (\"..\" in place of a number)\n"
+        "       blank: outside every eclipse\n"
+        "  zenith-distance line (numbers: the zenith distance in degrees)\n"
+        "    c  civil twilight    n  nautical twilight    a  astronomical twilight\n"
+        "    .  daylight          blank: full night\n"
+        "  All times are UT.\n"
+        "\n"
+        "Exit status: 0 when the last question (NEW DATE ?) is answered N, 1 after\n"
+        "an error or at the end of the answers, 2 for a wrong command line.\n",
+        stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    const char* program = argc > 0 ? argv[0] : "zorv";
+    if (const char* slash = std::strrchr(program, '/'))
+        program = slash + 1;
+    // --help and --version win wherever they stand; an unknown option stops
+    // the run before any file is named or made.
+    bool optionsEnded = false;
     std::optional<std::string> catalogue;
-    if (argc > 1)
-        catalogue = argv[1];
+    bool badOption = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!optionsEnded && std::strcmp(arg, "--help") == 0) {
+            help(program);
+            return 0;
+        }
+        if (!optionsEnded && std::strcmp(arg, "--version") == 0) {
+            std::string version = std::string(program) + ", version " + ZORV_VERSION;
+            if (!zorv::ZORV_SITE.label.empty())
+                version += " (" + std::string(zorv::ZORV_SITE.label) + ")";
+            std::puts(version.c_str());
+            return 0;
+        }
+        if (!optionsEnded && std::strcmp(arg, "--") == 0) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg[0] == '-') {
+            if (!badOption)
+                std::fprintf(stderr, "%s: unknown option %s\n", program, arg);
+            badOption = true;
+        } else if (!catalogue) {
+            catalogue = arg;  // further names are ignored, as they always were
+        }
+    }
+    if (badOption) {
+        std::fprintf(stderr, USAGE, program);
+        return 2;
+    }
 
-    const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    zorv::StreamDialogue dialogue(std::cin, std::cout, std::cerr,
-                                  {console::stdinIsTerminal(), outputIsTerminal, true, outputIsTerminal, 0});
+    const console::LineTerminal::Options options = console::LineTerminal::standardOptions();
+    console::LineTerminal terminal(std::cin, std::cout, std::cerr, options);
+    zorv::TerminalDialogue dialogue(terminal);
     std::error_code ec;
     std::filesystem::path here = std::filesystem::current_path(ec);
     if (ec)
         here = ".";
     const int status = zorv::RUNPLANNER(zorv::ZORV_SITE, dialogue, here, catalogue);
-    if (outputIsTerminal)
-        std::cout << "\r\n";  // the shell's prompt on a line of its own
+    if (terminal.outputIsTerminal())
+        terminal.endLine();  // the shell's prompt on a line of its own
     std::cout.flush();
     return status;
 }

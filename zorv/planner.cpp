@@ -3,11 +3,13 @@
 #include "core/angles.h"
 #include "core/calendar.h"
 #include "core/catalogue.h"
+#include "core/text.h"
 #include "zorv/night.h"
 #include "zorv/range_check.h"
 #include "zorv/report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,10 @@ constexpr int BELL_PAIRS = 3;
 constexpr unsigned BELL_PAUSE_MS = 150;
 // "CALCULATING :    - for DAY : " fills columns 1 to 29.
 constexpr std::string_view PROGRESS_START = "CALCULATING :    - for DAY : ";
+constexpr std::string_view PROGRESS_STAR = "    - for STAR : ";
+// A terminal line rewritten for every star would cost more than the search
+// on a slow line, and nobody reads faster.
+constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
 
 // Ends the run with status 1 and a message.
 struct RunStop : std::runtime_error {
@@ -52,49 +58,22 @@ std::filesystem::path resolve(const std::filesystem::path& directory, const std:
     return p.is_absolute() ? p : directory / p;
 }
 
-// Text from a file (a star name, a bad number in a message) as the console
-// shows it: control bytes must not reach the terminal as commands.
-std::string printable(std::string_view text)
-{
-    std::string s(text);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = '?';
-    return s;
-}
-
 // False for a day with a fraction: the chart's hour axis holds for a night
 // that starts at 0 h of its date, so 14.5 would compute every column 12 h
-// later than its label. Otherwise true unless the month is a calendar month
-// (1 to 12) and the day lies outside it. Other months stay as typed: the
-// older build stops on them with a range error, the others write "???".
-bool wholeDayInMonth(const DATE& date)
+// later than its label. Otherwise true when the day lies in its month, and
+// for a month outside 1..12 when anyMonth is set: the older build takes it
+// and stops on it with a range error at the first date line.
+bool wholeDayInMonth(const DATE& date, bool anyMonth)
 {
     if (date.day != core::INTPART(date.day))
         return false;
     constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (date.month < 1 || date.month > 12)
-        return true;
+        return anyMonth;
     int last = DAYS[date.month - 1];
     if (date.month == 2 && core::ISLEAPYEAR(date.year))
         last = 29;
     return date.day >= 1 && date.day <= last;
-}
-
-std::vector<std::string> tokens(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
-            ++pos;
-        const std::size_t start = pos;
-        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t')
-            ++pos;
-        if (pos > start)
-            out.push_back(line.substr(start, pos - start));
-    }
-    return out;
 }
 
 class Run {
@@ -117,10 +96,12 @@ private:
     // range error, the others ask again.
     bool fits(double value, double low, double high, const std::string& what);
     void night(int n, const DATE& evening, DATE& morning);
+    // The progress line: a night starts, a star is searched, a warning took
+    // the line away. It is drawn at most every PROGRESS_INTERVAL unless now.
     void showProgress(int n);
     void showStar(const std::string& name);
-    // text as it fits on the terminal's line when written from the 0-based column
-    std::string fitted(const std::string& text, std::size_t column) const;
+    void redrawProgress();
+    void drawProgress(bool now);
 
     const SITECONFIG& config_;
     Dialogue& io_;
@@ -130,7 +111,14 @@ private:
     double zenithLimit_ = DEFAULT_ZENITH_LIMIT;
     LISTING mode_ = LISTING::ONLY;
     bool catalogueWarned_ = false;  // warnings about the catalogue are given on its first reading only
-    int progressNight_ = 0;
+    struct Progress {
+        int night = 0;
+        std::string star;
+        bool nightShown = false;  // the line shows this night: a star needs only its name rewritten
+        bool drawn = false;
+        bool behind = false;      // the line shows an older state than the run is at
+        Dialogue::Clock::time_point lastDrawn;
+    } progress_;
 };
 
 std::string Run::line()
@@ -217,7 +205,7 @@ void Run::questions(const std::optional<std::string>& catalogueArg)
     if (change == 'Y') {
         for (;;) {
             io_.write(std::string(CRLF) + "Enter Maximum Zenith Distance for observations [20..90] : ");
-            const std::vector<std::string> t = tokens(line());
+            const std::vector<std::string> t = core::valuesOf(line());
             double limit;
             if (!t.empty() && core::PARSENUMBER(t[0], false, limit)) {
                 zenithLimit_ = std::clamp(limit, LOWEST_ZENITH_LIMIT, HIGHEST_ZENITH_LIMIT);
@@ -237,7 +225,7 @@ bool Run::series()
     DATE date;
     for (;;) {
         io_.write(std::string(CRLF) + "\n" + "Enter Day, Month & Year [DD MM YYYY] : ");
-        const std::vector<std::string> t = tokens(line());
+        const std::vector<std::string> t = core::valuesOf(line());
         double day, month, year;
         if (t.size() >= 3 && core::PARSENUMBER(t[0], false, day) && core::PARSENUMBER(t[1], true, month) &&
             core::PARSENUMBER(t[2], true, year) && fits(month, 0, 255, "month") &&
@@ -245,8 +233,9 @@ bool Run::series()
             date = {day, static_cast<int>(month), static_cast<int>(year)};
             // The nightly date step knows only the last days of real months:
             // from 32 January its morning would fall a day before the evening,
-            // from 31 April it would count 32, 33 ... April for ever.
-            if (!wholeDayInMonth(date)) {
+            // from 31 April it would count 32, 33 ... April for ever; and a
+            // month 13 has no name for the date line.
+            if (!wholeDayInMonth(date, config_.rangeChecks)) {
                 io_.write(std::string(CRLF) + "INCORRECT DATE !!");
                 continue;
             }
@@ -258,9 +247,11 @@ bool Run::series()
     int nights = 0;
     for (;;) {
         io_.write(std::string(CRLF) + "Enter NUMBER of days to calculate : ");
-        const std::vector<std::string> t = tokens(line());
+        const std::vector<std::string> t = core::valuesOf(line());
         double n;
-        if (!t.empty() && core::PARSENUMBER(t[0], true, n) && fits(n, INT16_MIN_VALUE, INT16_MAX_VALUE, "number of days")) {
+        // One number: "22 12 2026", a date typed again, is no count of 22.
+        if (t.size() == 1 && core::PARSENUMBER(t[0], true, n) &&
+            fits(n, INT16_MIN_VALUE, INT16_MAX_VALUE, "number of days")) {
             nights = static_cast<int>(n);
             break;
         }
@@ -268,11 +259,15 @@ bool Run::series()
     }
 
     io_.write(std::string(CRLF) + std::string(PROGRESS_START));
+    progress_ = {};
     for (int n = 1; n <= nights; ++n) {
         DATE morning;
         night(n, date, morning);
         date = morning;
     }
+    // The bells ring over the line as it ended: the last night and star.
+    if (progress_.behind)
+        drawProgress(true);
 
     for (int i = 0; i < BELL_PAIRS; ++i) {
         io_.write("\a\a");
@@ -285,12 +280,11 @@ bool Run::series()
 
 void Run::showProgress(int n)
 {
-    progressNight_ = n;
-    if (io_.cursorControl()) {
-        // The line is drawn whole, so it also comes back after a warning
-        // took the cursor to a new line; ESC [ K clears what an earlier,
-        // longer text left behind.
-        io_.write("\r" + fitted(std::string(PROGRESS_START) + std::to_string(n) + "    - for STAR : ", 0) + "\x1b[K");
+    progress_.night = n;
+    progress_.star.clear();
+    if (io_.rewritesLines()) {
+        progress_.nightShown = false;
+        drawProgress(false);
     } else if (n == 1) {
         io_.write(std::to_string(n));
     } else {
@@ -301,26 +295,38 @@ void Run::showProgress(int n)
 
 void Run::showStar(const std::string& name)
 {
-    if (!io_.cursorControl())
+    if (!io_.rewritesLines())
         return;
-    const std::size_t column = PROGRESS_START.size() + std::to_string(progressNight_).size() + 17;
-    const int width = io_.columns();
-    if (width > 0 && column + 1 >= static_cast<std::size_t>(width))
-        return;  // no room for the name on this terminal
-    io_.write("\r\x1b[" + std::to_string(column) + "C\x1b[K" + fitted(printable(name), column));
+    progress_.star = name;
+    drawProgress(false);
 }
 
-std::string Run::fitted(const std::string& text, std::size_t column) const
+void Run::redrawProgress()
 {
-    // At most up to the column before the last one: a character in the last
-    // column may already wrap the line on some terminals.
-    const int width = io_.columns();
-    if (width <= 0)
-        return text;
-    const std::size_t room = static_cast<std::size_t>(width) - 1;
-    if (column >= room)
-        return {};
-    return text.substr(0, room - column);
+    if (!io_.rewritesLines())
+        return;
+    progress_.nightShown = false;
+    drawProgress(true);
+}
+
+void Run::drawProgress(bool now)
+{
+    const Dialogue::Clock::time_point t = io_.now();
+    if (!now && progress_.drawn && t - progress_.lastDrawn < PROGRESS_INTERVAL) {
+        progress_.behind = true;
+        return;
+    }
+    const std::string nightPart = std::string(PROGRESS_START) + std::to_string(progress_.night) + std::string(PROGRESS_STAR);
+    // The whole line when its night is new or it was lost to a warning;
+    // otherwise the name alone.
+    if (progress_.nightShown)
+        io_.rewriteLine(nightPart.size(), core::printableAscii(progress_.star));
+    else
+        io_.rewriteLine(0, nightPart + core::printableAscii(progress_.star));
+    progress_.nightShown = true;
+    progress_.drawn = true;
+    progress_.behind = false;
+    progress_.lastDrawn = t;
 }
 
 void Run::night(int n, const DATE& evening, DATE& morning)
@@ -343,6 +349,7 @@ void Run::night(int n, const DATE& evening, DATE& morning)
 
     const bool warnNow = !catalogueWarned_;
     bool anyListed = false;
+    bool anyPlanned = false;
     core::CatalogueEntry entry;
     while (reader.next(entry) == core::CatalogueReader::ENTRY) {
         const core::STARREC star = core::PLANNERSTAR(entry);
@@ -350,13 +357,13 @@ void Run::night(int n, const DATE& evening, DATE& morning)
         if (star.period_days == 0) {
             // No phase without a period: the star is never listed.
             if (warnNow) {
-                io_.warn("zorv: " + catalogueName_ + ", line " + std::to_string(entry.nameLineNumber) + ": \"" +
-                         printable(star.name) + "\" has period 0 and is not planned");
-                if (io_.cursorControl())
-                    showProgress(n);
+                io_.warn(core::printableAscii("zorv: " + catalogueName_ + ", line " + std::to_string(entry.nameLineNumber) +
+                                              ": " + core::quotedText(star.name) + " has period 0 and is not planned"));
+                redrawProgress();
             }
             continue;
         }
+        anyPlanned = true;
         const STARNIGHT result = SEARCHSTAR(star, grid, zenithLimit_, config_, mode_);
         if (!result.listed(mode_))
             continue;
@@ -368,10 +375,12 @@ void Run::night(int n, const DATE& evening, DATE& morning)
     if (reader.status() == core::CatalogueReader::ERROR)
         throw RunStop(reader.error().message);
     if (warnNow && !reader.warning().empty()) {
-        io_.warn("zorv: " + printable(reader.warning()));
-        if (io_.cursorControl())
-            showProgress(n);
+        io_.warn("zorv: " + core::printableAscii(reader.warning()));
+        redrawProgress();
     }
+    // An empty plan from a catalogue that gave no star is no success.
+    if (!anyPlanned)
+        throw RunStop(catalogueName_ + ": no star in this catalogue can be planned");
     catalogueWarned_ = true;
     if (anyListed)
         report_.writeNightEnd();
@@ -410,6 +419,7 @@ std::string REPORTNAME(const std::string& typed)
 int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesystem::path& directory,
                const std::optional<std::string>& catalogueArg)
 {
+    std::string stopMessage;
     try {
         Run run(config, dialogue, directory);
         run.questions(catalogueArg);
@@ -418,12 +428,16 @@ int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesyst
         run.finish();
         return 0;
     } catch (const RunStop& stop) {
-        dialogue.warn("zorv: " + printable(stop.what()));
+        stopMessage = stop.what();
     } catch (const ReportError& error) {
-        dialogue.warn("zorv: " + printable(error.what()));
+        stopMessage = error.what();
     } catch (const RangeError& error) {
-        dialogue.warn("zorv: " + printable(error.what()));
+        stopMessage = error.what();
     }
+    // Off the progress line or the question it stopped at, also where the
+    // messages and the dialogue share one file.
+    dialogue.endLine();
+    dialogue.warn("zorv: " + core::printableAscii(stopMessage));
     return 1;
 }
 

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -21,11 +23,56 @@ using zorv::test::RULER44;
 using zorv::test::TESTSTAR;
 using zorv::test::TESTSTAR_SECTION;
 
+// The progress line as the planner asked for it: rewrite from a column.
+struct Rewrite {
+    std::size_t column;
+    std::string text;
+    long atMs;  // on the run's clock
+    bool operator==(const Rewrite&) const = default;
+};
+
 struct Session {
     int status = -1;
     std::string out, err;
     unsigned long pausedMs = 0;
+    std::vector<Rewrite> rewrites;
 };
+
+// The program's dialogue on a line terminal over strings, with a clock that
+// moves on by tick at every look and the progress rewrites recorded.
+class RecordingDialogue : public zorv::TerminalDialogue {
+public:
+    RecordingDialogue(console::LineTerminal& terminal, std::chrono::milliseconds tick)
+        : TerminalDialogue(terminal), tick_(tick)
+    {
+    }
+    void rewriteLine(std::size_t column, std::string_view text) override
+    {
+        rewrites.push_back({column, std::string(text), static_cast<long>(elapsed_.count())});
+        TerminalDialogue::rewriteLine(column, text);
+    }
+    Clock::time_point now() override
+    {
+        elapsed_ += tick_;
+        return Clock::time_point(elapsed_);
+    }
+    std::vector<Rewrite> rewrites;
+
+private:
+    std::chrono::milliseconds tick_;
+    std::chrono::milliseconds elapsed_{0};
+};
+
+// A terminal that rewrites lines (width 0: unlimited), with answers typed at it.
+console::LineTerminal::Options onTerminal(int width = 0)
+{
+    console::LineTerminal::Options o;
+    o.controlCodes = true;
+    o.width = width;
+    o.pauses = true;
+    o.sleeps = false;
+    return o;
+}
 
 class Planner : public zorv::test::TempFolderTest {
 protected:
@@ -35,20 +82,28 @@ protected:
         return read(dir_ / name);
     }
 
+    // Answers piped and output redirected unless options say otherwise; the
+    // clock moves on a second at each look unless tick says otherwise.
     Session run(const std::string& answers, std::optional<std::string> catalogue,
-                const zorv::SITECONFIG& config = zorv::SITE_A, bool cursorControl = false, int columns = 0)
+                const zorv::SITECONFIG& config = zorv::SITE_A, console::LineTerminal::Options options = {},
+                std::chrono::milliseconds tick = std::chrono::seconds(1))
     {
         std::istringstream in(answers);
         std::ostringstream out, err;
-        zorv::StreamDialogue dialogue(in, out, err, {false, cursorControl, false, false, columns});
+        options.sleeps = false;
+        console::LineTerminal terminal(in, out, err, options);
+        RecordingDialogue dialogue(terminal, tick);
         Session s;
         s.status = zorv::RUNPLANNER(config, dialogue, dir_, catalogue);
         s.out = out.str();
         s.err = err.str();
-        s.pausedMs = dialogue.pausedMs();
+        s.pausedMs = terminal.pausedMs();
+        s.rewrites = dialogue.rewrites;
         return s;
     }
 };
+
+using zorv::test::ESC;
 
 TEST_F(Planner, WorkedExampleTranscriptAndReport)
 {
@@ -68,8 +123,33 @@ TEST_F(Planner, WorkedExampleTranscriptAndReport)
               "\a\a\a\a\a\a"
               "\r\n\nDo You want to enter NEW DATE ? (Y/N) [N] : "
               "\r\n\nThank You for using the ZORV program ! ");
-    EXPECT_EQ(s.pausedMs, 450u);
+    EXPECT_EQ(s.pausedMs, 0u) << "answers piped: nobody waits for the bells";
     EXPECT_EQ(get("T.ZRV"), TESTSTAR_SECTION);
+}
+
+TEST_F(Planner, BellPausesOnlyWhereSomeoneHearsThem)
+{
+    put("T.CAT", TESTSTAR);
+    struct Case {
+        bool inputIsTerminal, outputIsTerminal, soundOff;
+        unsigned long pausedMs;
+    };
+    const Case cases[] = {
+        {true, true, false, 450},  // three pauses of 150 ms
+        {false, true, false, 0},   // answers piped
+        {true, false, false, 0},   // output redirected
+        {true, true, true, 0},     // SUITE_NO_SOUND
+    };
+    for (const Case& c : cases) {
+        console::LineTerminal::Options o = console::LineTerminal::optionsFor(c.inputIsTerminal, false, "dumb", c.soundOff);
+        // Only the pause decision of a real terminal: the session itself stays on strings.
+        o.pauses = console::LineTerminal::optionsFor(c.inputIsTerminal, c.outputIsTerminal, "dumb", c.soundOff).pauses;
+        o.inputIsTerminal = false;
+        const Session s = run("\n\n\n14 11 2000\n1\n\n", "T", zorv::SITE_A, o);
+        EXPECT_EQ(s.status, 0) << s.err;
+        EXPECT_NE(s.out.find("\a\a\a\a\a\a"), std::string::npos) << "the bells ring in any case";
+        EXPECT_EQ(s.pausedMs, c.pausedMs) << c.inputIsTerminal << c.outputIsTerminal << c.soundOff;
+    }
 }
 
 TEST_F(Planner, BothModesListTheWorkedExampleAndOnlyAllListsAStarWithoutMinima)
@@ -267,30 +347,6 @@ TEST_F(Planner, KeyAnswers)
     EXPECT_NE(get("other.zrv").find("43\\44\\46"), std::string::npos);
 }
 
-TEST(KeyAnswer, SpecialKeysAreNoLetters)
-{
-    // Up, End and Ctrl-Left send sequences ending in a letter; that letter is
-    // no answer. A lone Esc is ignored and the key after it still counts.
-    struct Case {
-        const char* keys;
-        int expected;
-    };
-    const Case cases[] = {
-        {"\x1b[A\n", zorv::Dialogue::ENTER},   // Up, then Enter
-        {"\x1bOFo", 'O'},                      // End in application mode, then o
-        {"\x1b[1;5D\x1b[6~a", 'A'},            // Ctrl-Left, Page Down, then a
-        {"\x1b" "a", 'A'},                     // Esc, then a
-        {"\x1b\x1b[A\n", zorv::Dialogue::ENTER},
-        {"\x1b[", zorv::Dialogue::END_OF_INPUT},
-    };
-    for (const Case& c : cases) {
-        std::istringstream in(c.keys);
-        std::ostringstream out, err;
-        zorv::StreamDialogue dialogue(in, out, err, {false, false, false});
-        EXPECT_EQ(dialogue.readKey("OA"), c.expected) << testing::PrintToString(c.keys);
-    }
-}
-
 TEST_F(Planner, NoNightsAndTwoSeriesIntoOneReport)
 {
     put("T.CAT", TESTSTAR);
@@ -314,27 +370,50 @@ TEST_F(Planner, NoNightsAndTwoSeriesIntoOneReport)
 TEST_F(Planner, ProgressLineOnATerminal)
 {
     put("T.CAT", TESTSTAR + "V Z\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n");
-    const Session s = run("\n\n\n14 11 2000\n2\n\n", "T", zorv::SITE_A, true);
+    const Session s = run("\n\n\n14 11 2000\n2\n\n", "T", zorv::SITE_A, onTerminal());
     EXPECT_EQ(s.status, 0);
-    const std::string night1 = "\rCALCULATING :    - for DAY : 1    - for STAR : \x1b[K";
-    const std::string star = "\r\x1b[47C\x1b[K";
-    EXPECT_NE(s.out.find(night1 + star + "TESTSTAR" + star + "V Z"), std::string::npos) << s.out;
-    EXPECT_NE(s.out.find("\rCALCULATING :    - for DAY : 2    - for STAR : \x1b[K"), std::string::npos);
+    // Each night's line whole, then each star's name from column 48 (0-based 47).
+    const std::string night1 = "CALCULATING :    - for DAY : 1    - for STAR : ";
+    const std::string night2 = "CALCULATING :    - for DAY : 2    - for STAR : ";
+    std::vector<std::pair<std::size_t, std::string>> shown;
+    for (const Rewrite& r : s.rewrites)
+        shown.emplace_back(r.column, r.text);
+    const std::vector<std::pair<std::size_t, std::string>> expected = {
+        {0, night1}, {47, "TESTSTAR"}, {47, "V Z"}, {0, night2}, {47, "TESTSTAR"}, {47, "V Z"}};
+    EXPECT_EQ(shown, expected);
 
-    // On a terminal narrower than the line the text stops short of the last
-    // column, so the carriage return still reaches the start of the line.
-    const Session narrow = run("\n\n\n14 11 2000\n1\n\n", "T", zorv::SITE_A, true, 40);
-    EXPECT_EQ(narrow.status, 0);
-    EXPECT_NE(narrow.out.find("\rCALCULATING :    - for DAY : 1    - for\x1b[K"), std::string::npos) << narrow.out;
-    EXPECT_EQ(narrow.out.find("TESTSTAR"), std::string::npos) << narrow.out;
-    const Session fitting = run("\n\n\n14 11 2000\n1\n\n", "T", zorv::SITE_A, true, 52);
-    EXPECT_NE(fitting.out.find("\rCALCULATING :    - for DAY : 1    - for STAR : \x1b[K" + star + "TEST"), std::string::npos)
-        << fitting.out;
-    EXPECT_EQ(fitting.out.find("TESTS"), std::string::npos) << fitting.out;
-
-    // Without a terminal no cursor codes at all.
+    // Without a terminal no cursor codes at all, and no rewrites.
     const Session plain = run("\n\n\n14 11 2000\n2\n\n", "T");
-    EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(plain.out.find(ESC), std::string::npos);
+    EXPECT_TRUE(plain.rewrites.empty());
+}
+
+TEST_F(Planner, ProgressLineAtMostTenTimesASecond)
+{
+    // 40 stars a night, 3 nights, 30 ms per look at the clock.
+    std::string catalogue;
+    for (int i = 0; i < 40; ++i)
+        catalogue += "S" + std::to_string(i) + "\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n";
+    put("T.CAT", catalogue);
+    put("W.CAT", "WARN\r\n2 30 0 35 0 0 2000.0 0.2 0.05 0 2451000.0 0.5\r\n" + catalogue);
+    const Session s = run("\n\n\n14 11 2000\n3\n\n", "T", zorv::SITE_A, onTerminal(), std::chrono::milliseconds(30));
+    EXPECT_EQ(s.status, 0) << s.err;
+    ASSERT_GE(s.rewrites.size(), 2u);
+    for (std::size_t i = 1; i + 1 < s.rewrites.size(); ++i)
+        EXPECT_GE(s.rewrites[i].atMs - s.rewrites[i - 1].atMs, 100) << i << ": " << s.rewrites[i].text;
+    // Fewer than one per star, and the line ends on the run's last night and star.
+    EXPECT_LT(s.rewrites.size(), 40u);
+    const Rewrite& last = s.rewrites.back();
+    EXPECT_TRUE(last.column == 47 ? last.text == "S39" : last.text == "CALCULATING :    - for DAY : 3    - for STAR : S39")
+        << last.column << " " << last.text;
+
+    // A warning takes the line away: it is drawn again at once, whole.
+    const Session w = run("\n\n\n14 11 2000\n1\n\n", "W", zorv::SITE_A, onTerminal(), std::chrono::milliseconds(30));
+    EXPECT_EQ(w.status, 0) << w.err;
+    ASSERT_GE(w.rewrites.size(), 2u);
+    EXPECT_EQ(w.rewrites[1].column, 0u);
+    EXPECT_EQ(w.rewrites[1].text, "CALCULATING :    - for DAY : 1    - for STAR : WARN");
+    EXPECT_NE(w.out.find("STAR : " + std::string(1, ESC) + "[K\r\n"), std::string::npos) << "the warning did not end the line";
 }
 
 TEST_F(Planner, CatalogueErrorsStopTheRunAndKeepTheReport)
@@ -356,13 +435,13 @@ TEST_F(Planner, CatalogueErrorsStopTheRunAndKeepTheReport)
     EXPECT_EQ(get("T.ZRV"), firstNightStart);
 
     // Bytes of the file shown in a message reach the terminal as text, not as commands.
-    put("T.CAT", TESTSTAR + "CLEAR\r\n2 30 0 35 0 0 2000.0 0.2 \x1b[2J 1.5 2451000.0 0.5\r\n");
+    put("T.CAT", TESTSTAR + "CLEAR\r\n2 30 0 35 0 0 2000.0 0.2 " + ESC + "[2J 1.5 2451000.0 0.5\r\n");
     s = run("\n\nA\n14 11 2000\n1\n\n", "T");
     EXPECT_EQ(s.status, 1);
     EXPECT_EQ(s.err, "zorv: T.CAT, line 4, field 9 (totality duration): \"?[2J\" is not a number\n");
 }
 
-TEST_F(Planner, PeriodZeroWarnedOnceAndEmptyCatalogueStillSteps)
+TEST_F(Planner, PeriodZeroWarnedOnceAndACatalogueWithoutStarsIsAnError)
 {
     put("T.CAT", "NOPERIOD\r\n2 30 0 35 0 0 2000.0 0.2 0.05 0 2451000.0 0.5\r\n" + TESTSTAR + "TAIL\r\n");
     Session s = run("\n\nA\n14 11 2000\n2\n\n", "T");
@@ -374,10 +453,19 @@ TEST_F(Planner, PeriodZeroWarnedOnceAndEmptyCatalogueStillSteps)
     EXPECT_EQ(report.find("NOPERIOD"), std::string::npos);
     EXPECT_EQ(report.substr(0, TESTSTAR_SECTION.size()), TESTSTAR_SECTION);
 
-    put("E.CAT", "");
-    s = run("\n\nA\n31 12 2000\n3\n\n", "E");
-    EXPECT_EQ(s.status, 0) << s.err;
-    EXPECT_EQ(get("E.ZRV"), "");
+    // No star to plan (none present, or every one dropped) is no empty success.
+    const std::pair<const char*, const char*> empty[] = {
+        {"", ""},
+        {"NOPERIOD\r\n2 30 0 35 0 0 2000.0 0.2 0.05 0 2451000.0 0.5\r\n",
+         "zorv: E.CAT, line 1: \"NOPERIOD\" has period 0 and is not planned\n"},
+        {"\r\n\r\n", ""},
+    };
+    for (const auto& [catalogue, warnings] : empty) {
+        put("E.CAT", catalogue);
+        s = run("\n\nA\n31 12 2000\n3\n\n", "E");
+        EXPECT_EQ(s.status, 1) << catalogue;
+        EXPECT_EQ(s.err, std::string(warnings) + "zorv: E.CAT: no star in this catalogue can be planned\n") << catalogue;
+    }
 }
 
 TEST_F(Planner, EveryBuildBannerAndHourAxis)
@@ -420,6 +508,9 @@ TEST_F(Planner, OlderBuildStopsOnARangeError)
     EXPECT_EQ(s.status, 1);
     EXPECT_EQ(s.err, "zorv: range error: month 13 is outside 1..12\n");
     EXPECT_EQ(get("T.ZRV"), "");
+    // The message does not start on the progress line, where both share a file.
+    const std::string progress = "CALCULATING :    - for DAY : 1\r\n";
+    EXPECT_EQ(s.out.substr(s.out.size() - progress.size()), progress);
     // A month beyond 8 bits stops it at once; the other builds ask again.
     s = run("\n\nA\n14 300 2000\n", "T", zorv::SITE_E);
     EXPECT_EQ(s.status, 1);
@@ -428,9 +519,50 @@ TEST_F(Planner, OlderBuildStopsOnARangeError)
     EXPECT_EQ(s.status, 0) << s.err;
     EXPECT_NE(s.out.find("14 300 2000\r\n\r\nBAD NUMBER FORMAT !!!"), std::string::npos);
     EXPECT_NE(s.out.find("40000\r\n\r\nBAD NUMBER FORMAT !!!"), std::string::npos);
-    // Build A has no month 13 to name and goes on.
-    s = run("\n\nA\n14 13 2000\n1\n\n", "T", zorv::SITE_A);
-    EXPECT_EQ(s.status, 0) << s.err;
+}
+
+TEST_F(Planner, DateAndNightAnswersRefusedAndAskedAgain)
+{
+    put("T.CAT", TESTSTAR);
+    const std::string date = "\r\n\r\n\nEnter Day, Month & Year [DD MM YYYY] : ";
+    const std::string nights = "\r\n\r\nEnter NUMBER of days to calculate : ";
+    struct Case {
+        const char* dateAnswer;
+        const char* nightsAnswer;
+        const char* refusal;  // after the answer, before the question comes again
+        const char* again;
+    };
+    // The right answers follow in each case: 14 11 2000 and 1 night.
+    const Case cases[] = {
+        {"14 13 2000", "1", "INCORRECT DATE !!", "date"},   // no month 13 in builds A to D
+        {"14 0 2000", "1", "INCORRECT DATE !!", "date"},
+        {"1 255 2000", "1", "INCORRECT DATE !!", "date"},   // the largest month that fits its byte
+        {"31 4 2000", "1", "INCORRECT DATE !!", "date"},
+        {"14.5 11 2000", "1", "INCORRECT DATE !!", "date"},
+        {"14 11", "1", "BAD NUMBER FORMAT !!!", "date"},
+        {"14 11 2000", "22 12 2026", "BAD NUMBER FORMAT !!!", "nights"},  // a date typed again is no count
+        {"14 11 2000", "1 2", "BAD NUMBER FORMAT !!!", "nights"},
+        {"14 11 2000", "1.5", "BAD NUMBER FORMAT !!!", "nights"},
+    };
+    std::map<const zorv::SITECONFIG*, std::string> straight;  // each build's report from the right answers
+    for (const zorv::SITECONFIG* config : {&zorv::SITE_A, &zorv::SITE_D}) {
+        ASSERT_EQ(run("\n\n\n14 11 2000\n1\n\n", "T", *config).status, 0);
+        straight[config] = get("T.ZRV");
+    }
+    EXPECT_EQ(straight[&zorv::SITE_A], TESTSTAR_SECTION);
+    for (const Case& c : cases) {
+        const bool atDate = std::string(c.again) == "date";
+        const std::string answers = std::string("\n\n\n") + c.dateAnswer + "\n" + (atDate ? "14 11 2000\n" : "") +
+                                    c.nightsAnswer + "\n" + (atDate ? "" : "1\n") + "\n";
+        for (const zorv::SITECONFIG* config : {&zorv::SITE_A, &zorv::SITE_D}) {
+            const Session s = run(answers, "T", *config);
+            EXPECT_EQ(s.status, 0) << c.dateAnswer << " / " << c.nightsAnswer << ": " << s.err;
+            const std::string refused = std::string(atDate ? c.dateAnswer : c.nightsAnswer) + "\r\n\r\n" + c.refusal +
+                                        (atDate ? date.substr(2) : nights.substr(2));
+            EXPECT_NE(s.out.find(refused), std::string::npos) << c.dateAnswer << " / " << c.nightsAnswer << "\n" << s.out;
+            EXPECT_EQ(get("T.ZRV"), straight[config]) << c.dateAnswer << " / " << c.nightsAnswer;
+        }
+    }
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(Program, WorkedExampleByteForByte)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read(dir_ / "T.ZRV"), zorv::test::TESTSTAR_SECTION);
-    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "cursor codes in redirected output";
+    EXPECT_EQ(r.out.find(zorv::test::ESC), std::string::npos) << "cursor codes in redirected output";
     const std::string end = "[N] : \r\n\nThank You for using the ZORV program ! ";
     EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 }
@@ -59,7 +59,21 @@ TEST_F(Program, ExampleCatalogueGoldenReport)
     fs::copy_file(fs::path(SUITE_EXAMPLES) / "binaries.cat", dir_ / "binaries.cat");
     const Result r = run('a', "\n\nA\n14 11 2000\n2\n\n", "binaries.cat");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read(dir_ / "binaries.ZRV"), read(fs::path(ZORV_TESTDATA) / "binaries-a-2000-11-14-all.zrv"));
+    const std::string golden = read(fs::path(ZORV_TESTDATA) / "binaries-a-2000-11-14-all.zrv");
+    EXPECT_EQ(read(dir_ / "binaries.ZRV"), golden);
+
+    // The same catalogue with the line ends of other tools gives the same report.
+    const std::string original = read(dir_ / "binaries.cat");
+    for (const char* end : {"\n", "\r\r\n", "\r"}) {
+        std::string bytes;
+        for (std::size_t at = 0, next; (next = original.find("\r\n", at)) != std::string::npos; at = next + 2)
+            bytes += original.substr(at, next - at) + end;
+        put("other.cat", bytes);
+        const Result other = run('a', "\n\nA\n14 11 2000\n2\n\n", "other.cat");
+        EXPECT_EQ(other.status, 0) << other.err;
+        EXPECT_EQ(other.err, "");
+        EXPECT_EQ(read(dir_ / "other.ZRV"), golden) << testing::PrintToString(end);
+    }
 }
 
 TEST_F(Program, EveryBuildStartsWithItsBanner)
@@ -95,8 +109,57 @@ TEST_F(Program, ErrorsGiveStatusOneAndAMessage)
     r = run('e', "\n\nA\n14 13 2000\n1\n\n", "T.CAT");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "zorv: range error: month 13 is outside 1..12\n");
-    r = run('a', "\n\nA\n14 13 2000\n1\n\n", "T.CAT");
+    // The other builds have no month 13: they ask again.
+    r = run('a', "\n\nA\n14 13 2000\n14 11 2000\n1\n\n", "T.CAT");
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("14 13 2000\r\n\r\nINCORRECT DATE !!"), std::string::npos) << r.out;
+}
+
+TEST_F(Program, CommandLineOptionsBeforeAnythingElse)
+{
+    put("T.CAT", zorv::test::TESTSTAR);
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* outStart;  // what stdout starts with
+        const char* errStart;
+    };
+    const Case cases[] = {
+        {"--help", 0, "usage: zorv-a [catalogue]\n", ""},
+        {"T.CAT --help", 0, "usage: zorv-a [catalogue]\n", ""},
+        {"-x --help", 0, "usage: zorv-a [catalogue]\n", ""},
+        {"--version", 0, "zorv-a, version ", ""},
+        {"-x", 2, "", "zorv-a: unknown option -x\nusage: zorv-a [catalogue]\n"},
+        {"T.CAT --jobs=3", 2, "", "zorv-a: unknown option --jobs=3\n"},
+        {"-", 2, "", "zorv-a: unknown option -\n"},
+        // After "--" a name may start with "-": here one that does not exist.
+        {"-- -x", 1, "\r\nThis is the ZORV program !", ""},
+    };
+    for (const Case& c : cases) {
+        const Result r = run('a', "\n\n\n14 11 2000\n1\n\n", c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << ": " << r.err;
+        EXPECT_EQ(r.out.substr(0, std::string(c.outStart).size()), c.outStart) << c.arguments;
+        EXPECT_EQ(r.err.substr(0, std::string(c.errStart).size()), c.errStart) << c.arguments;
+        if (c.status != 1) {
+            // No question asked, no report made.
+            EXPECT_EQ(r.out.find("This is the ZORV program"), std::string::npos) << c.arguments;
+            for (const auto& entry : fs::directory_iterator(dir_))
+                EXPECT_NE(entry.path().extension(), ".ZRV") << c.arguments << " made " << entry.path();
+        }
+    }
+    EXPECT_EQ(run('a', "\n\n\n14 11 2000\n1\n\n", "-- -x").err, "zorv: cannot open -x.CAT: No such file or directory\n");
+
+    const Result version = run('a', "", "--version");
+    EXPECT_EQ(version.out, "zorv-a, version 1.0 (TORVEN NOLMAR 22-MAY-2002)\n");
+    EXPECT_EQ(run('d', "", "--version").out, "zorv-d, version 1.0\n");
+
+    // The help names the keys and every mark of the report with its meaning.
+    const std::string help = run('a', "", "--help").out;
+    EXPECT_NE(help.find("(Y/N)"), std::string::npos);
+    EXPECT_NE(help.find("Enter takes the answer in brackets"), std::string::npos);
+    for (const char* mark : {">", "<", "-", "+", "\\", "/", "=", "#", ".", "c", "n", "a"})
+        EXPECT_NE(help.find(std::string("  ") + mark + "  "), std::string::npos) << "no legend for " << mark;
+    EXPECT_NE(help.find("Exit status"), std::string::npos);
 }
 
 }  // namespace

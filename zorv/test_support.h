@@ -15,6 +15,8 @@ namespace zorv::test {
 inline const std::string TESTSTAR = "TESTSTAR\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n";
 inline const std::string RULER44(44, '=');
 inline const std::string RULER124(124, '=');
+// The escape byte: no control code may reach a file or a dumb terminal.
+constexpr char ESC = 27;
 
 // The night section build A writes for TESTSTAR on the night starting
 // 14 November 2000, limit 75: the worked example of the report format,

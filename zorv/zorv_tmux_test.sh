@@ -1,8 +1,9 @@
 #!/bin/bash
 # The planner on a real terminal: key answers read one key without echo
 # (other keys ignored), line answers echoed by the terminal, the progress
-# line rewritten in place, the report written, the shell and its terminal
-# mode back at the end. Usage: zorv_tmux_test.sh /path/to/zorv-a
+# line rewritten in place and following a resize, no control codes with
+# TERM=dumb, the report written, the shell and its terminal mode back at the
+# end. Usage: zorv_tmux_test.sh /path/to/zorv-a
 ZORV=$(realpath "$1")
 CONSOLE_DIR="$(dirname "$0")/../console"
 source "$CONSOLE_DIR/tmux_check.sh"
@@ -85,6 +86,62 @@ tc_expect_shell_back
 [ ! -e "$TC_DIR/.ZRV" ] || tc_fail "a blank report name created .ZRV"
 # 289 of the 300 nights: in late spring the star stands too near the Sun.
 [ "$(grep -c '^TESTSTAR Phase' "$TC_DIR/N.ZRV")" = 289 ] || tc_fail "the narrow run lacks nights of TESTSTAR"
+
+# A terminal resized during the run: the width is read again, so the star's
+# name shows once there is room for it (none at 40 columns).
+awk 'BEGIN { for (i = 0; i < 3000; i++) printf "S%d\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n", i }' \
+    > "$TC_DIR/MANY.CAT"
+tc_resize 40 50
+tc_marker
+tc_run "$ZORV MANY"
+tc_wait_for "[Y] :"
+tc_keys y Enter
+tc_wait_for "[O] :"
+tc_keys o
+tc_wait_for "[DD MM YYYY] :"
+tc_type "14 11 2000"
+tc_keys Enter
+tc_wait_for "to calculate :"
+tc_type "200"
+tc_keys Enter
+tc_wait_for "CALCULATING :    - for DAY :" 10
+tc_expect_no_screen "for STAR : S"
+tc_resize 80 25
+tc_wait_for "NEW DATE ?" 120
+tc_expect_screen "CALCULATING :    - for DAY : 200    - for STAR : S2999"
+tc_keys n
+tc_wait_for "Thank You for"
+tc_expect_shell_back
+
+# TERM=dumb: no control code at all, so the progress comes one line per
+# night as in a transcript; keys are still read one at a time without echo.
+tc_marker
+tc_run "TERM=dumb $ZORV T"
+tc_wait_for "[Y] :"
+tc_output_start "$TC_DIR/dumb.out"
+tc_keys y
+tc_wait_for "(Y/N) [N] :"
+tc_expect_no_screen "[Y] : y"
+tc_keys Enter
+tc_wait_for "[O] :"
+tc_keys a
+tc_wait_for "[DD MM YYYY] :"
+tc_type "14 11 2000"
+tc_keys Enter
+tc_wait_for "to calculate :"
+tc_type "2"
+tc_keys Enter
+tc_wait_for "NEW DATE ? (Y/N) [N] :"
+tc_output_stop
+tc_expect_screen "CALCULATING :    - for DAY : 1"
+tc_expect_screen "                             2"
+[ -s "$TC_DIR/dumb.out" ] || tc_fail "nothing captured from the TERM=dumb run"
+if LC_ALL=C grep -q $'\e' "$TC_DIR/dumb.out"; then
+    tc_fail "control codes written with TERM=dumb: $(od -c "$TC_DIR/dumb.out" | grep -m1 '033')"
+fi
+tc_keys n
+tc_wait_for "Thank You for"
+tc_expect_shell_back
 
 # Ctrl-Z at a key question gives the shell its ordinary terminal while the
 # planner is stopped; after fg a key is again read at once and not echoed.

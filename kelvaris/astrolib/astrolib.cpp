@@ -169,7 +169,10 @@ long double STTOUT(std::uint16_t YEAR, std::uint16_t MONTH, std::uint16_t DAY, l
                                                  static_cast<std::int16_t>(DAY));
     long double B = 0, C = 0;
     ST(1, 0, static_cast<std::int16_t>(YEAR), 0, 0, 0.0L, B, C);
-    B = B + A - 24;
+    // The sidereal time of 0 January is negative before 1970 (ST keeps the
+    // sign of its day count): one added day would leave B a day low, so it
+    // is brought into 0 to 24 h whatever its size.
+    B = std::fmod(B + A - 24, 24.0L);
     if (B < 0) B = B + 24;
     B = GST - B;
     if (B < 0) B = B + 24;
@@ -407,6 +410,21 @@ void SOLAREPHIM(long double JD, long double& L, long double& LP, long double& A)
     LP = reduce(LP);
     A = (1287099.804L + T * (99 * R + 1292581.224L - T * (0.577L + 0.012L * T))) / 3600;
     A = reduce(turnsAbove0(A));
+}
+
+long double HELIOJD(long double JD, long double T, long double ELAT, long double ELONG) {
+    // 499.0 s: light time for one astronomical unit, days.
+    constexpr long double LIGHTDAYS_PER_AU = 0.0057757L;
+    long double A = 0, E = 0, P = 0;
+    EARTHORBIT(JD, A, E, P);
+    const long double L = SUNTRUELONG(T) * RAD;  // radians
+    const long double B = std::sqrt((1 - E * E) * A * A);
+    const long double F = L - P * RAD;
+    const long double X = A * std::cos(F);
+    const long double Y = B * std::sin(F);
+    const long double R = std::sqrt(X * X + Y * Y);  // Sun-Earth distance, AU
+    const long double delta = LIGHTDAYS_PER_AU * R * std::cos(ELAT * RAD) * std::cos(ELONG * RAD - L);  // days
+    return JD - delta;
 }
 
 void SUNRISEANDSET(std::uint16_t YEAR, std::uint16_t MONTH, std::uint16_t DAY, long double& SUNRISE,

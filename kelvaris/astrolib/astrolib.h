@@ -148,6 +148,13 @@ long double SUNTRUELONG(long double T);
 // anomaly of the Sun.
 void SOLAREPHIM(long double JD, long double& L, long double& LP, long double& A);
 
+// Heliocentric Julian Date of the geocentric Julian Date JD for a star at
+// ecliptic latitude ELAT and longitude ELONG (degrees): JD less the light
+// time across the Earth's orbit (its ellipse from EARTHORBIT) toward the
+// star. T: Julian centuries since JD 2415020.0 (from JULCENT) of the instant,
+// for the Sun's true longitude.
+long double HELIOJD(long double JD, long double T, long double ELAT, long double ELONG);
+
 // Zone times, hours, of sunrise and sunset (Sun's centre 35' below the
 // horizon) on YEAR-MONTH-DAY at the site LAT, LNG, with the summer hour in
 // months 4 to 9 and not wrapped into 0 to 24. ZTC: zone time minus UT, hours

@@ -1,0 +1,328 @@
+#include "core/text.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace core {
+
+namespace {
+
+constexpr bool isControlByte(unsigned char c)
+{
+    return c < 32 || c == 127;
+}
+
+constexpr bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A byte that may end a line or the data.
+constexpr bool isTerminator(char c)
+{
+    return c == '\n' || c == '\r' || c == CTRL_Z;
+}
+
+// Bytes of the line buffer: a line of the longest length, its CR CR LF and
+// room to read ahead in large pieces.
+constexpr std::size_t BUFFER_BYTES = 64 * 1024;
+static_assert(BUFFER_BYTES > LineReader::LINE_MAX_BYTES + 3);
+
+}  // namespace
+
+bool isBlankLine(std::string_view line)
+{
+    for (char c : line)
+        if (!isBlank(c))
+            return false;
+    return true;
+}
+
+std::string_view nextValue(std::string_view line, std::size_t& pos)
+{
+    while (pos < line.size() && isBlank(line[pos]))
+        ++pos;
+    const std::size_t start = pos;
+    while (pos < line.size() && !isBlank(line[pos]))
+        ++pos;
+    return line.substr(start, pos - start);
+}
+
+std::vector<std::string> valuesOf(std::string_view line)
+{
+    std::vector<std::string> values;
+    std::size_t pos = 0;
+    for (std::string_view v = nextValue(line, pos); !v.empty(); v = nextValue(line, pos))
+        values.emplace_back(v);
+    return values;
+}
+
+std::string_view trimmedBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+void makePrintable(std::string& text)
+{
+    for (char& c : text)
+        if (c == '\t')
+            c = ' ';
+        else if (isControlByte(static_cast<unsigned char>(c)))
+            c = '?';
+}
+
+std::string printable(std::string_view text)
+{
+    std::string s(text);
+    makePrintable(s);
+    return s;
+}
+
+std::string printableAscii(std::string_view text)
+{
+    std::string s = printable(text);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) >= 128)
+            c = '?';
+    return s;
+}
+
+std::string quotedText(std::string_view text)
+{
+    std::string s = "\"";
+    s += printable(text.substr(0, QUOTED_MAX));
+    if (text.size() > QUOTED_MAX)
+        s += "...";
+    s += "\"";
+    return s;
+}
+
+bool isNumberSyntax(std::string_view t, bool wholeOnly)
+{
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < t.size() && isDigit(t[i]))
+        ++i, ++digits;
+    if (wholeOnly)
+        return digits > 0 && i == t.size();
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        std::size_t exponentDigits = 0;
+        while (i < t.size() && isDigit(t[i]))
+            ++i, ++exponentDigits;
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == t.size();
+}
+
+double numberValue(std::string_view token)
+{
+    // from_chars is correctly rounded, ignores the locale and reads in place;
+    // it takes no '+', and strtod stays for what it might not take.
+    std::string_view digits = token;
+    bool negative = false;
+    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+        negative = digits[0] == '-';
+        digits.remove_prefix(1);
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec == std::errc() && end == digits.data() + digits.size())
+        return negative ? -value : value;
+    if (ec == std::errc::result_out_of_range)
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    return std::strtod(std::string(token).c_str(), nullptr);
+}
+
+std::optional<long> parseWhole(std::string_view text)
+{
+    text = trimmedBlanks(text);
+    if (!isNumberSyntax(text, true))
+        return std::nullopt;
+    const bool negative = text.front() == '-';
+    if (text.front() == '+' || text.front() == '-')
+        text.remove_prefix(1);
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    text = trimmedBlanks(text);
+    if (!isNumberSyntax(text, false))
+        return std::nullopt;
+    const double value = numberValue(text);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+LineReader::LineReader() : buffer_(new char[BUFFER_BYTES]) {}
+
+LineReader::~LineReader()
+{
+    close();
+}
+
+void LineReader::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    begin_ = end_ = 0;
+    eof_ = true;
+    dataEnded_ = true;
+}
+
+bool LineReader::open(const std::filesystem::path& path)
+{
+    close();
+    lineNumber_ = 0;
+    errno_ = 0;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        errno_ = errno;
+        return false;
+    }
+    eof_ = false;
+    dataEnded_ = false;
+    return true;
+}
+
+bool LineReader::fill(std::size_t want)
+{
+    if (end_ - begin_ >= want || eof_)
+        return true;
+    if (begin_ + want > BUFFER_BYTES || begin_ == end_) {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    while (end_ - begin_ < want) {
+        const ssize_t got = ::read(fd_, buffer_.get() + end_, BUFFER_BYTES - end_);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            errno_ = errno ? errno : EIO;
+            return false;
+        }
+        if (got == 0) {
+            eof_ = true;
+            break;
+        }
+        end_ += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+LineReader::Result LineReader::scanLine(bool hold, std::string_view* line, bool* blank)
+{
+    if (errno_ != 0)
+        return FAILED;
+    if (dataEnded_)
+        return END;
+    std::size_t length = 0;  // bytes of the line held from begin_ on
+    bool passed = false;     // bytes of the line already passed over (not held)
+    bool allBlank = true;
+    const char* const b = buffer_.get();
+    for (;;) {
+        while (begin_ + length < end_ && !isTerminator(b[begin_ + length])) {
+            if (!isBlank(b[begin_ + length]))
+                allBlank = false;
+            ++length;
+        }
+        if (hold && length > LINE_MAX_BYTES)
+            return TOO_LONG;
+        if (begin_ + length < end_) {
+            const char terminator = b[begin_ + length];
+            // A CR ends the line alone, or with the LF or CR LF after it: look two bytes ahead.
+            if (terminator == '\r' && end_ - (begin_ + length) < 3 && !eof_) {
+                if (!hold) {
+                    begin_ += length;
+                    passed = passed || length > 0;
+                    length = 0;
+                }
+                if (!fill(length + 3))
+                    return FAILED;
+                continue;
+            }
+            if (line)
+                *line = std::string_view(b + begin_, length);
+            if (blank)
+                *blank = allBlank;
+            if (terminator == CTRL_Z) {
+                dataEnded_ = true;
+                if (length == 0 && !passed)
+                    return END;
+                ++lineNumber_;
+                return LINE;
+            }
+            std::size_t next = begin_ + length + 1;
+            if (terminator == '\r') {
+                if (next < end_ && b[next] == '\n')
+                    next += 1;
+                else if (next + 1 < end_ && b[next] == '\r' && b[next + 1] == '\n')
+                    next += 2;
+            }
+            begin_ = next;
+            ++lineNumber_;
+            return LINE;
+        }
+        if (eof_) {
+            // The last line may lack its line end; the end of the data alone is no line.
+            dataEnded_ = true;
+            if (line)
+                *line = std::string_view(b + begin_, length);
+            if (blank)
+                *blank = allBlank;
+            begin_ = end_;
+            if (length == 0 && !passed)
+                return END;
+            ++lineNumber_;
+            return LINE;
+        }
+        if (!hold) {
+            begin_ += length;
+            passed = passed || length > 0;
+            length = 0;
+        }
+        if (!fill(length + 1))
+            return FAILED;
+    }
+}
+
+LineReader::Result LineReader::next(std::string_view& line)
+{
+    return scanLine(true, &line, nullptr);
+}
+
+LineReader::Result LineReader::skip(bool* blank)
+{
+    return scanLine(false, nullptr, blank);
+}
+
+}  // namespace core

@@ -1,0 +1,27 @@
+#!/bin/bash
+# kelvaris --print as a script uses it: no terminal, UTF-8 lines on standard
+# output, status 0, nothing written in the folder; bad arguments give status 2.
+# Usage: kelvaris_print_test.sh /path/to/kelvaris
+set -u
+KELVARIS=$(realpath "$1")
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+out=$("$KELVARIS" --print --at "2000-01-01 12:00:00" </dev/null 2>err.txt) || fail "status $? for a good --print"
+[ -s err.txt ] && fail "messages on standard error: $(cat err.txt)"
+rm -f err.txt
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 27 ] || fail "not 27 lines: $out"
+for line in "Date: 1. 1.2000" "Geocentric: 2451545.00000" "Perihelion Lng: 102° 56' 14.45\"" \
+            "Hour Angle: 20h 15m 13.47s" "Azimuth: - 65° 35'  2.72\""; do
+    printf '%s\n' "$out" | grep -qxF -- "$line" || fail "no line \"$line\" in: $out"
+done
+[ -z "$(ls -A)" ] || fail "--print left files behind: $(ls -A)"
+
+"$KELVARIS" --print --ra 5 </dev/null >/dev/null 2>err.txt
+[ $? -eq 2 ] || fail "--ra without --dec did not give status 2"
+grep -qF -- "--ra and --dec go together" err.txt || fail "no clear message: $(cat err.txt)"
+"$KELVARIS" --print --at tomorrow </dev/null >/dev/null 2>&1
+[ $? -eq 2 ] || fail "a bad --at did not give status 2"
+exit 0

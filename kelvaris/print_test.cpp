@@ -1,0 +1,179 @@
+// kelvaris --print: its lines are the main screen's fields, read off the
+// screen of the same program at the same frozen clock; and its arguments.
+#include "kelvaris/print.h"
+
+#include "console/cp437.h"
+#include "kelvaris/kelvaris_testlib.h"
+
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace kelvaris {
+namespace {
+
+using console::DateTime;
+using console::TestConsole;
+using namespace kelvaris::testing;
+namespace key = console::key;
+
+using Lines = std::vector<std::pair<std::string, std::string>>;  // label, value
+
+std::string trim(std::string t) {
+    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+// Every "label : value" of the screen's table (rows 3 to 23), left half
+// (columns 1 to 41) from the top, then the right half (42 to 80), as UTF-8.
+Lines screenFields(const TestConsole& con) {
+    Lines out;
+    for (const auto& [from, width] : {std::pair{1, 41}, std::pair{42, 39}})
+        for (int row = 3; row <= 23; ++row) {
+            const std::string half = con.text(from, row, width);
+            const std::size_t colon = half.find(':');
+            if (colon == std::string::npos) continue;
+            out.emplace_back(console::cp437ToUtf8(trim(half.substr(0, colon))), console::cp437ToUtf8(trim(half.substr(colon + 1))));
+        }
+    return out;
+}
+
+Lines printedFields(const std::string& text) {
+    Lines out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t colon = line.find(": ");
+        if (colon == std::string::npos) {
+            ADD_FAILURE() << "not a label: value line: " << line;
+            continue;
+        }
+        out.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+    }
+    return out;
+}
+
+TEST(Print, EveryLineIsTheFieldAsTheScreenShowsIt) {
+    struct Case {
+        const char* what;
+        std::string settings;      // KELVARIS.PCK, or none
+        DateTime clock;            // the screen's frozen clock (zone time)
+        const char* ra;            // typed into the Coord menu, nullptr for none
+        const char* dec;
+        std::vector<std::string> args;  // the same instant (UT) and star for --print
+    };
+    const Case cases[] = {
+        {"default site at J2000", "", {2000, 1, 1, 6, 14, 0, 0, 0}, nullptr, nullptr, {"--at", "2000-01-01 12:00:00"}},
+        {"Greenwich before 1970, a star south of the equator",
+         " 5.00000000000000E+0001\n 0.00000000000000E+0000\n 1.00000000000000E+0002\n 0.00000000000000E+0000\n",
+         {1958, 3, 20, 4, 5, 30, 15, 0}, "5 30", "-20 15",
+         {"--at", "1958-03-20 05:30:15", "--ra", "5.5", "--dec", "-20.25"}},
+        {"west of Greenwich in summer, the UT date a day on",
+         " 4.00000000000000E+0001\n 7.50000000000000E+0001\n 0.00000000000000E+0000\n-5.00000000000000E+0000\n",
+         {2023, 7, 15, 6, 22, 30, 0, 0}, "18 36 56.3", "38 47 1",
+         {"--at", "2023-07-16 02:30:00", "--ra", "18.61563888888889", "--dec", "38.78361111111111"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (!c.settings.empty()) writeFile(dir / SETTINGSNAME, c.settings);
+
+        TestConsole con(c.clock);
+        if (c.ra) {
+            // Coord menu: right ascension (item 2), declination (item 3).
+            con.extended(key::RIGHT).extended(key::RIGHT).extended(key::RIGHT).key(key::ENTER);
+            con.extended(key::DOWN).key(key::ENTER).keys(std::string(c.ra) + "\r");
+            con.extended(key::DOWN).key(key::ENTER).keys(std::string(c.dec) + "\r").key(key::ESC);
+        }
+        ASSERT_EQ(runCalculator(con, dir.path), -1);
+        const Lines screen = screenFields(con);
+
+        PRINTREQUEST request;
+        std::string error;
+        ASSERT_TRUE(PARSEPRINTARGS(c.args, request, error)) << error;
+        std::string warnings;
+        const DateTime elsewhere{1990, 5, 5, 6, 5, 5, 5, 0};  // the instant comes from --at, not the clock
+        const Lines printed = printedFields(PRINTMAINSCREEN(request, dir.path, elsewhere, warnings));
+        EXPECT_EQ(warnings, "");
+        EXPECT_EQ(printed.size(), 27u);
+        EXPECT_EQ(printed, screen) << con.dump();
+        EXPECT_EQ(readFile(dir / SETTINGSNAME), c.settings);
+    }
+}
+
+TEST(Print, WithoutAnInstantTheClockIsReadAsZoneTime) {
+    TempDir dir;
+    std::string warnings;
+    const std::string text = PRINTMAINSCREEN(PRINTREQUEST{}, dir.path, DateTime{2023, 7, 2, 0, 1, 30, 0, 0}, warnings);
+    const Lines printed = printedFields(text);
+    ASSERT_GE(printed.size(), 3u);
+    EXPECT_EQ(printed[0], (std::pair<std::string, std::string>{"Date", "1. 7.2023"}));
+    EXPECT_EQ(printed[1], (std::pair<std::string, std::string>{"Greenwich Time", "22h 30m  0s"}));
+    EXPECT_EQ(printed[2], (std::pair<std::string, std::string>{"Zone Time", "1h 30m  0s"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / SETTINGSNAME));
+
+    // Settings that cannot be read: the defaults, and a warning that says so.
+    writeFile(dir / SETTINGSNAME, "x\n");
+    PRINTMAINSCREEN(PRINTREQUEST{}, dir.path, DateTime{2023, 7, 2, 0, 1, 30, 0, 0}, warnings);
+    EXPECT_EQ(warnings, "KELVARIS.PCK line 1: latitude is not a number; defaults used\n");
+    EXPECT_EQ(readFile(dir / SETTINGSNAME), "x\n");
+}
+
+TEST(Print, Arguments) {
+    struct Good {
+        std::vector<std::string> args;
+        PRINTREQUEST expected;
+    };
+    const Good good[] = {
+        {{}, {}},
+        {{"--at", "2024-02-29 23:59:59.5"}, {true, 2024, 2, 29, 23, 59, 59.5L, false, 0, 0}},
+        {{"--ra", "5.5", "--dec", "-20.25"}, {false, 0, 0, 0, 0, 0, 0, true, 5.5L, -20.25L}},
+        {{"--dec", "90", "--ra", "0", "--at", "1900-02-29 00:00:00"}, {true, 1900, 2, 29, 0, 0, 0, true, 0, 90}},
+    };
+    for (const Good& g : good) {
+        PRINTREQUEST r;
+        std::string error;
+        ASSERT_TRUE(PARSEPRINTARGS(g.args, r, error)) << error;
+        EXPECT_EQ(r.HASINSTANT, g.expected.HASINSTANT);
+        EXPECT_EQ(r.YEAR, g.expected.YEAR);
+        EXPECT_EQ(r.MONTH, g.expected.MONTH);
+        EXPECT_EQ(r.DAY, g.expected.DAY);
+        EXPECT_EQ(r.HOUR, g.expected.HOUR);
+        EXPECT_EQ(r.MINUTES, g.expected.MINUTES);
+        EXPECT_EQ(r.SECONDS, g.expected.SECONDS);
+        EXPECT_EQ(r.HASSTAR, g.expected.HASSTAR);
+        EXPECT_EQ(r.RA_HOURS, g.expected.RA_HOURS);
+        EXPECT_EQ(r.DEC_DEG, g.expected.DEC_DEG);
+    }
+
+    struct Bad {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string notInstant = ": not a UT instant \"YYYY-MM-DD hh:mm:ss\" of a real day";
+    const Bad bad[] = {
+        {{"--at"}, "--at needs a value"},
+        {{"--at", "2023-02-29 12:00:00"}, "--at \"2023-02-29 12:00:00\"" + notInstant},
+        {{"--at", "2023-13-01 12:00:00"}, "--at \"2023-13-01 12:00:00\"" + notInstant},
+        {{"--at", "2023-01-01 24:00:00"}, "--at \"2023-01-01 24:00:00\"" + notInstant},
+        {{"--at", "2023-01-01 12:00"}, "--at \"2023-01-01 12:00\"" + notInstant},
+        {{"--at", "2023-01-01 12:00:60"}, "--at \"2023-01-01 12:00:60\"" + notInstant},
+        {{"--at", "2023-01-01 12:00:00x"}, "--at \"2023-01-01 12:00:00x\"" + notInstant},
+        {{"--ra", "24", "--dec", "0"}, "--ra \"24\": not a right ascension in hours, 0 to 24"},
+        {{"--ra", "5h", "--dec", "0"}, "--ra \"5h\": not a right ascension in hours, 0 to 24"},
+        {{"--ra", "5", "--dec", "-90.5"}, "--dec \"-90.5\": not a declination in degrees, -90 to 90"},
+        {{"--ra", "5"}, "--ra and --dec go together"},
+        {{"--star", "RZ Cas"}, "unknown argument \"--star\" after --print"},
+        {{std::string("\x1b]0;") + std::string(60, 'x')},
+         "unknown argument \"?]0;" + std::string(36, 'x') + "...\" after --print"},
+    };
+    for (const Bad& b : bad) {
+        PRINTREQUEST r;
+        std::string error;
+        EXPECT_FALSE(PARSEPRINTARGS(b.args, r, error)) << b.error;
+        EXPECT_EQ(error, b.error);
+    }
+}
+
+}  // namespace
+}  // namespace kelvaris

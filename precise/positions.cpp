@@ -1,0 +1,144 @@
+#include "precise/positions.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace precise {
+
+namespace {
+
+constexpr double DEG_TO_RAD = ERFA_DD2R;
+constexpr double RAD_TO_DEG = ERFA_DR2D;
+constexpr double RAD_TO_HOURS = 12.0 / ERFA_DPI;
+constexpr double WAVELENGTH_UM = 0.55;  // visual light; irrelevant while the pressure is zero
+
+// Natural direction (unit, BCRS) to apparent CIRS right ascension and
+// declination (radians) for a body seen from the site: stellar aberration
+// (eraAb) and the bias-precession-nutation matrix of the context.
+void apparentCirs(eraASTROM& astrom, double natural[3], double cirs_rad[2])
+{
+    double aberrated[3], cirs[3];
+    eraAb(natural, astrom.v, astrom.em, astrom.bm1, aberrated);
+    eraRxp(astrom.bpn, aberrated, cirs);
+    eraC2s(cirs, &cirs_rad[0], &cirs_rad[1]);
+}
+
+}  // namespace
+
+void catalogueToJ2000(double ra_hours, double dec_deg, double equinox_year, double& ra_rad, double& dec_rad)
+{
+    double d1, d2;
+    eraEpj2jd(equinox_year, &d1, &d2);
+    double rbp[3][3];
+    eraPmat06(d1, d2, rbp);  // GCRS to mean equinox and equator of the epoch
+    double mean[3], icrs[3];
+    eraS2c(ra_hours * 15.0 * DEG_TO_RAD, dec_deg * DEG_TO_RAD, mean);
+    eraTrxp(rbp, mean, icrs);
+    double ra;
+    eraC2s(icrs, &ra, &dec_rad);
+    ra_rad = eraAnp(ra);
+}
+
+SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
+{
+    leapSeconds();
+    warnIfPastLeapExpiry(utc.value());
+    // Pressure 0: ERFA then leaves out refraction, which star() adds by rule.
+    eraApco13(utc.jd1, utc.jd2, 0.0, site.longitude_deg * DEG_TO_RAD, site.latitude_deg * DEG_TO_RAD,
+              site.elevation_m, 0.0, 0.0, 0.0, 0.0, 0.0, WAVELENGTH_UM, &astrom_, &eo_rad_);
+
+    // The Sun: eh is the heliocentric unit vector of the site itself.
+    double toSun[3] = {-astrom_.eh[0], -astrom_.eh[1], -astrom_.eh[2]};
+    apparentCirs(astrom_, toSun, sunCirs_rad_);
+
+    // The Moon, geocentric (eraMoon98), moved to the site: the site's
+    // geocentric offset is its barycentric position less the Earth's.
+    JulianDate tt = ttFromUtc(utc);
+    double moonPv[2][3], earthHelio[2][3], earthBary[2][3];
+    eraMoon98(tt.jd1, tt.jd2, moonPv);
+    eraEpv00(tt.jd1, tt.jd2, earthHelio, earthBary);  // at TT, as eraApco13 takes it
+    double moonFromSite[3];
+    for (int i = 0; i < 3; ++i)
+        moonFromSite[i] = moonPv[0][i] - (astrom_.eb[i] - earthBary[0][i]);
+    double moonDistance_au;
+    eraPn(moonFromSite, &moonDistance_au, moonGcrs_);
+    apparentCirs(astrom_, moonGcrs_, moonCirs_rad_);
+
+    // Phase angle at the Moon between the directions to the Sun and to the Earth.
+    double moonToSun[3], moonToEarth[3];
+    for (int i = 0; i < 3; ++i) {
+        moonToSun[i] = -earthHelio[0][i] - moonPv[0][i];
+        moonToEarth[i] = -moonPv[0][i];
+    }
+    moonIlluminated_ = (1.0 + std::cos(eraSepp(moonToSun, moonToEarth))) / 2.0;
+}
+
+Horizontal SkyAt::observed(double ri_rad, double di_rad, Refraction refraction) const
+{
+    double aob, zob, hob, dob, rob;
+    eraAtioq(ri_rad, di_rad, context(), &aob, &zob, &hob, &dob, &rob);
+    Horizontal h;
+    h.altitude_deg = 90.0 - zob * RAD_TO_DEG;
+    if (refraction == Refraction::bennett)
+        h.altitude_deg += bennettRefraction_deg(h.altitude_deg);
+    h.azimuth_deg = aob * RAD_TO_DEG;
+    h.hourAngle_hours = eraAnpm(hob) * RAD_TO_HOURS;
+    return h;
+}
+
+Horizontal SkyAt::star(double raJ2000_rad, double decJ2000_rad, Refraction refraction) const
+{
+    double ri, di;
+    eraAtciqz(raJ2000_rad, decJ2000_rad, context(), &ri, &di);
+    return observed(ri, di, refraction);
+}
+
+double SkyAt::sunAltitude_deg(Refraction refraction) const
+{
+    return observed(sunCirs_rad_[0], sunCirs_rad_[1], refraction).altitude_deg;
+}
+
+double SkyAt::moonAltitude_deg(Refraction refraction) const
+{
+    return observed(moonCirs_rad_[0], moonCirs_rad_[1], refraction).altitude_deg;
+}
+
+double SkyAt::moonSeparation_deg(double raJ2000_rad, double decJ2000_rad) const
+{
+    double star[3], moon[3] = {moonGcrs_[0], moonGcrs_[1], moonGcrs_[2]};
+    eraS2c(raJ2000_rad, decJ2000_rad, star);
+    return eraSepp(moon, star) * RAD_TO_DEG;
+}
+
+double SkyAt::moonIlluminatedFraction() const
+{
+    return moonIlluminated_;
+}
+
+double airMass(double altitude_deg)
+{
+    if (altitude_deg < 0)
+        return std::numeric_limits<double>::infinity();
+    return 1.0 / (std::sin(altitude_deg * DEG_TO_RAD) + 0.50572 * std::pow(altitude_deg + 6.07995, -1.6364));
+}
+
+double bennettRefraction_deg(double trueAltitude_deg)
+{
+    constexpr double LOWEST_DEG = -1.0;  // below it the formula runs off towards its pole at -4.4
+    constexpr int STEPS = 3;             // each step shrinks the error at least twice, from 0.1'
+    const double h0 = std::max(trueAltitude_deg, LOWEST_DEG);
+    auto bennett_deg = [](double apparent_deg) {
+        return 1.0 / std::tan((apparent_deg + 7.31 / (apparent_deg + 4.4)) * DEG_TO_RAD) / 60.0;
+    };
+    // Saemundsson's (1986) inverse of Bennett's formula starts within 0.1 arcminute.
+    double r_deg = 1.02 / std::tan((h0 + 10.3 / (h0 + 5.11)) * DEG_TO_RAD) / 60.0;
+    for (int step = 0; step < STEPS; ++step)
+        r_deg = bennett_deg(h0 + r_deg);
+    return std::max(r_deg, 0.0);
+}
+
+}  // namespace precise

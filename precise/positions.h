@@ -1,0 +1,81 @@
+// Where a star, the Sun and the Moon stand in a site's sky: altitude, azimuth
+// and hour angle, on ERFA's astrometry (IAU 2006/2000A precession-nutation,
+// aberration, light deflection by the Sun, the Earth's rotation; polar motion
+// and UT1-UTC taken as zero, since a program offline has no IERS data).
+#pragma once
+
+#include "precise/site.h"
+#include "precise/time_scales.h"
+
+#include <erfa.h>
+
+namespace precise {
+
+// A catalogue position at mean equinox equinox_year (a Julian epoch such as
+// 2000.0; 1950.0 is taken as the Julian epoch too, so an FK4 position keeps
+// its E-terms, under 0.4 arcseconds) to ICRS radians: eraPmat06 at the epoch
+// (frame bias and IAU 2006 precession), undone.
+void catalogueToJ2000(double ra_hours, double dec_deg, double equinox_year, double& ra_rad, double& dec_rad);
+
+struct Horizontal {
+    double altitude_deg;     // degrees above the horizon
+    double azimuth_deg;      // degrees from north through east, 0..360
+    double hourAngle_hours;  // hours west of the meridian, -12..12
+};
+
+// No refraction, or Bennett's (1982) formula for standard air (1010 hPa, 10 C).
+enum class Refraction { none, bennett };
+
+// Everything that does not depend on the star, for one instant at one site:
+// ERFA's astrometry context (eraApco13: Earth's position and velocity,
+// precession-nutation, Earth rotation, site), the Sun and the Moon. A star's
+// place is then a few vector operations (eraAtciqz, eraAtioq).
+class SkyAt {
+public:
+    SkyAt(const Site& site, JulianDate utc);
+
+    // The star's topocentric apparent place (ICRS radians in).
+    Horizontal star(double raJ2000_rad, double decJ2000_rad, Refraction refraction) const;
+    // Altitudes of the centres of the Sun and the Moon, degrees (topocentric,
+    // apparent; refraction only when asked, as twilight limits are geometric).
+    double sunAltitude_deg(Refraction refraction = Refraction::none) const;
+    double moonAltitude_deg(Refraction refraction = Refraction::none) const;
+    // Angle between the Moon's centre and the star as the site sees them, degrees.
+    double moonSeparation_deg(double raJ2000_rad, double decJ2000_rad) const;
+    // Fraction of the Moon's disc lit by the Sun, 0..1, from the phase angle
+    // of the geocentric Sun and Moon: (1 + cos i) / 2.
+    double moonIlluminatedFraction() const;
+
+    JulianDate utc() const { return utc_; }
+    const Site& site() const { return site_; }
+    // ERFA's context, for callers with their own loops.
+    const eraASTROM& astrom() const { return astrom_; }
+
+private:
+    Horizontal observed(double ri_rad, double di_rad, Refraction refraction) const;
+    // ERFA 2.0 declares its read-only arguments without const.
+    eraASTROM* context() const { return const_cast<eraASTROM*>(&astrom_); }
+
+    Site site_;
+    JulianDate utc_;
+    eraASTROM astrom_;
+    double eo_rad_;                  // equation of the origins, radians
+    double sunCirs_rad_[2];          // apparent CIRS right ascension and declination of the Sun
+    double moonCirs_rad_[2];         // and of the Moon, radians
+    double moonGcrs_[3];             // unit vector to the geometric Moon from the site, GCRS
+    double moonIlluminated_;
+};
+
+// Relative air mass at an apparent altitude (degrees): Kasten and Young
+// (1989), X = 1 / (sin h + 0.50572 (h + 6.07995)^-1.6364); 1 at the zenith,
+// about 38 at the horizon, infinity below it.
+double airMass(double altitude_deg);
+
+// Refraction of a body at true (geometric) altitude trueAltitude_deg, degrees:
+// Bennett's (1982) formula R = cot(h + 7.31 / (h + 4.4)) arcminutes of the
+// apparent altitude h, solved for h by fixed-point steps. Held at its value
+// for -1 degree below that, and at zero near the zenith where the formula
+// dips below it.
+double bennettRefraction_deg(double trueAltitude_deg);
+
+}  // namespace precise

@@ -1,0 +1,27 @@
+// Local civil time from an IANA zone name ("Europe/Prague"), summer time
+// included, from the system's tz database (/usr/share/zoneinfo, through the
+// date library's OS tzdb). An unknown zone gives an offset of 0 and empty
+// texts: check zoneExists first.
+#pragma once
+
+#include "precise/time_scales.h"
+
+#include <string>
+
+namespace precise {
+
+bool zoneExists(const std::string& ianaName);
+// Seconds to add to UTC for the zone's local time at the instant.
+int utcOffset_s(const std::string& ianaName, JulianDate utc);
+// "2026-12-24T17:21:07+01:00": the instant rounded to the second as isoUtc does.
+std::string isoLocal(const std::string& ianaName, JulianDate utc);
+// The local date, "2026-12-24", of the instant rounded to the second.
+std::string localDate(const std::string& ianaName, JulianDate utc);
+// The local time of day, "17:21", of the instant rounded to the minute.
+std::string localHhmm(const std::string& ianaName, JulianDate utc);
+// The UTC instant of a local civil time in the zone (for "tonight at the
+// site"); a time skipped by a summer-time change is taken with the offset
+// before the change, an ambiguous one with the earlier instant.
+JulianDate utcFromLocal(const std::string& ianaName, int year, int month, int day, int hour, int minute);
+
+}  // namespace precise

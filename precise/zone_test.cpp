@@ -1,0 +1,52 @@
+#include "precise/zone.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using precise::JulianDate;
+
+TEST(Zone, PragueWinterSummerAndTheChangeNights)
+{
+    const std::string prague = "Europe/Prague";
+    ASSERT_TRUE(precise::zoneExists(prague));
+    struct Case { int year, month, day, hour, minute; double second; int offset_s; const char* iso; const char* hhmm; };
+    const Case cases[] = {
+        {2026, 12, 24, 16, 21, 7.0, 3600, "2026-12-24T17:21:07+01:00", "17:21"},
+        {2026, 7, 1, 21, 59, 31.0, 7200, "2026-07-01T23:59:31+02:00", "00:00"},
+        // 2026-03-29: 02:00 CET becomes 03:00 CEST at 01:00 UTC.
+        {2026, 3, 29, 0, 59, 59.0, 3600, "2026-03-29T01:59:59+01:00", "03:00"},  // its minute is summer time
+        {2026, 3, 29, 1, 0, 0.0, 7200, "2026-03-29T03:00:00+02:00", "03:00"},
+        // 2026-10-25: 03:00 CEST falls back to 02:00 CET at 01:00 UTC; 02:30 happens twice.
+        {2026, 10, 25, 0, 30, 0.0, 7200, "2026-10-25T02:30:00+02:00", "02:30"},
+        {2026, 10, 25, 1, 30, 0.0, 3600, "2026-10-25T02:30:00+01:00", "02:30"},
+    };
+    for (const Case& c : cases) {
+        JulianDate utc = precise::utcFromCalendar(c.year, c.month, c.day, c.hour, c.minute, c.second);
+        EXPECT_EQ(precise::utcOffset_s(prague, utc), c.offset_s) << c.iso;
+        EXPECT_EQ(precise::isoLocal(prague, utc), c.iso);
+        EXPECT_EQ(precise::localHhmm(prague, utc), c.hhmm) << c.iso;
+    }
+    EXPECT_EQ(precise::localDate(prague, precise::utcFromCalendar(2026, 12, 24, 23, 30, 0.0)), "2026-12-25");
+    EXPECT_EQ(precise::isoLocal("America/Santiago", precise::utcFromCalendar(2026, 7, 1, 3, 0, 0.0)),
+              "2026-06-30T23:00:00-04:00");
+}
+
+TEST(Zone, LocalTimeToUtc)
+{
+    auto iso = [](JulianDate t) { return precise::isoUtc(t); };
+    EXPECT_EQ(iso(precise::utcFromLocal("Europe/Prague", 2026, 12, 24, 18, 0)), "2026-12-24T17:00:00Z");
+    EXPECT_EQ(iso(precise::utcFromLocal("Europe/Prague", 2026, 7, 1, 18, 0)), "2026-07-01T16:00:00Z");
+    EXPECT_EQ(iso(precise::utcFromLocal("Europe/Prague", 2026, 3, 29, 2, 30)), "2026-03-29T01:30:00Z");  // skipped
+    EXPECT_EQ(iso(precise::utcFromLocal("Europe/Prague", 2026, 10, 25, 2, 30)), "2026-10-25T00:30:00Z");  // twice
+}
+
+TEST(Zone, UnknownZonesAreRefused)
+{
+    for (const char* name : {"Europe/Atlantis", "", "../../etc/passwd", "CET\n"}) {
+        EXPECT_FALSE(precise::zoneExists(name)) << name;
+        EXPECT_EQ(precise::isoLocal(name, precise::utcFromCalendar(2026, 12, 24, 0, 0, 0.0)), "");
+    }
+}
+
+}  // namespace
