@@ -102,14 +102,11 @@ int main(int argc, char** argv)
     run.epochs = options.epochs;
     run.nights = sky.nights();
     run.createdUtc_jd = minima::localNoonUtc_jd(options.site.zone, options.fromYear, options.fromMonth, options.fromDay);
-    std::string text;
-    switch (options.format) {
-    case minima::Format::text: text = minima::writeText(run, result.events, options.wide); break;
-    case minima::Format::csv: text = minima::writeCsv(run, result.events); break;
-    case minima::Format::json: text = minima::writeJson(run, result.events); break;
-    case minima::Format::ics: text = minima::writeIcs(run, result.events); break;
-    }
-    if (!writeAll(text)) {
+    const bool written = minima::writeOutput(options.format, run, result.events, options.wide, jobs,
+                                             [](std::string_view piece) {
+                                                 return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+                                             });
+    if (!written || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "minima: standard output: %s\n", std::strerror(errno));
         return 1;
     }

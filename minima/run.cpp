@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -87,25 +86,29 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const SkyTable
 {
     result = RUNRESULT{};
     const CONDITIONS conditions(sky, limits);
-    std::map<std::size_t, BLOCKRESULT> done;  // by block number, so the merge does not depend on the threads
+    // Each block's events join the result as the block is done; the final
+    // sort by a total order (time, catalogue order, kind) makes the result
+    // independent of which thread finished first.
     std::mutex doneMutex;
+    auto collect = [&](BLOCKRESULT&& r) {
+        std::lock_guard lock(doneMutex);
+        result.starsDropped += r.dropped;
+        std::move(r.events.begin(), r.events.end(), std::back_inserter(result.events));
+    };
     BLOCKQUEUE queue(2 * static_cast<std::size_t>(std::max(jobs, 1)));
     std::vector<std::thread> pool;
     if (jobs > 1)
         for (int t = 0; t < jobs; ++t)
             pool.emplace_back([&] {
                 BLOCK block;
-                while (queue.pop(block)) {
-                    BLOCKRESULT r = searchBlock(block, sky, conditions);
-                    std::lock_guard lock(doneMutex);
-                    done.emplace(block.index, std::move(r));
-                }
+                while (queue.pop(block))
+                    collect(searchBlock(block, sky, conditions));
             });
     auto hand = [&](BLOCK& block) {
         if (block.entries.empty())
             return;
         if (pool.empty())
-            done.emplace(block.index, searchBlock(block, sky, conditions));
+            collect(searchBlock(block, sky, conditions));
         else
             queue.push(std::move(block));
         block = BLOCK{};
@@ -153,15 +156,6 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const SkyTable
     if (!ok) {
         result.events.clear();
         return false;
-    }
-    std::size_t total = 0;
-    for (const auto& [index, r] : done)
-        total += r.events.size();
-    result.events.reserve(total);
-    for (auto& [index, r] : done) {
-        result.starsDropped += r.dropped;
-        std::move(r.events.begin(), r.events.end(), std::back_inserter(result.events));
-        r.events = {};
     }
     std::sort(result.events.begin(), result.events.end(), eventBefore);
     return true;

@@ -12,7 +12,7 @@
 namespace minima {
 
 struct RUNRESULT {
-    std::vector<EVENT> events;     // sorted by eventBefore
+    EVENTS events;                 // sorted by eventBefore
     long starsRead = 0;
     long starsDropped = 0;         // never high enough at the site, or without a usable period
     std::vector<std::string> warnings;

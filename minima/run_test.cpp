@@ -25,7 +25,7 @@ struct Planned {
         std::string error;
         EXPECT_TRUE(minima::searchCatalogues(catalogues, sky, limits, jobs, result, error)) << error;
         info.nights = sky.nights();
-        return minima::writeCsv(info, result.events);
+        return minima::writeOutput(minima::Format::csv, info, result.events);
     }
 };
 

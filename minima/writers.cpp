@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace minima {
 
@@ -20,15 +22,47 @@ precise::JulianDate utc(double jd)
     return {jd, 0.0};
 }
 
-// A number with a fixed count of decimals; never "-0.00".
+// A number with a fixed count of decimals (0..3), halves rounded away from
+// zero; never "-0.00". Integer digits, as printf is slow for a million fields.
 std::string fixed(double value, int decimals)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string s = text;
-    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
-        s.erase(0, 1);
+    static constexpr double SCALE[] = {1, 10, 100, 1000};
+    const double scaled = std::round(value * SCALE[decimals]);
+    if (!(std::fabs(scaled) < 1e15)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        return text;
+    }
+    long long n = static_cast<long long>(std::fabs(scaled));
+    char digits[32];
+    int length = 0;
+    for (int i = 0; i <= decimals || n > 0; ++i) {
+        if (i == decimals && decimals > 0)
+            digits[length++] = '.';
+        digits[length++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    std::string s;
+    s.reserve(static_cast<std::size_t>(length) + 1);
+    if (scaled < 0)
+        s += '-';
+    for (int i = length - 1; i >= 0; --i)
+        s += digits[i];
     return s;
+}
+
+// Local time as ISO 8601 with its offset: the UTC form moved by the zone's
+// offset at that instant (what precise::isoLocal gives, without its stream
+// formatting, which would dominate a large run).
+std::string isoLocalFast(const std::string& zone, double jd)
+{
+    const int offset_s = precise::utcOffset_s(zone, utc(jd));
+    std::string s = precise::isoUtc(utc(jd + offset_s / 86400.0));
+    s.pop_back();  // the Z
+    const int minutes = std::abs(offset_s) / 60;
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%02d:%02d", offset_s < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return s + text;
 }
 
 // One output field: text (quoted in JSON), a number as text (bare in JSON),
@@ -42,14 +76,14 @@ struct FIELD {
 std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
 {
     auto number = [](const char* name, double v, int decimals) { return FIELD{name, FIELD::number, fixed(v, decimals)}; };
-    auto maybe = [](const char* name, const std::optional<double>& v, int decimals) {
+    auto maybe = [](const char* name, const auto& v, int decimals) {
         return v ? FIELD{name, FIELD::number, fixed(*v, decimals)} : FIELD{name, FIELD::none, ""};
     };
     return {
         {"star", FIELD::text, printable(e.star)},
         {"kind", FIELD::text, e.kind == Kind::primary ? "P" : "S"},
         {"min_utc", FIELD::text, precise::isoUtc(utc(e.minUtc_jd))},
-        {"min_local", FIELD::text, precise::isoLocal(run.site.zone, utc(e.minUtc_jd))},
+        {"min_local", FIELD::text, isoLocalFast(run.site.zone, e.minUtc_jd)},
         {"start_utc", FIELD::text, precise::isoUtc(utc(e.startUtc_jd))},
         {"end_utc", FIELD::text, precise::isoUtc(utc(e.endUtc_jd))},
         number("alt_start_deg", e.altStart_deg, 2),
@@ -155,7 +189,7 @@ std::string textHeader(const RUNINFO& run, std::size_t count)
     return s;
 }
 
-std::string airmassText(const std::optional<double>& airmass)
+std::string airmassText(const std::optional<float>& airmass)
 {
     if (!airmass)
         return "";
@@ -226,98 +260,6 @@ std::string printable(std::string_view text)
     return s;
 }
 
-std::string writeText(const RUNINFO& run, const std::vector<EVENT>& events, bool wide)
-{
-    std::string s = textHeader(run, events.size());
-    std::size_t next = 0;
-    std::size_t nameWidth = 4;
-    for (const EVENT& e : events)
-        nameWidth = std::max(nameWidth, printable(e.star).size());
-    for (std::size_t n = 0; n < run.nights.size(); ++n) {
-        s += '\n';
-        s += nightLine(run, run.nights[n]);
-        s += '\n';
-        const std::size_t first = next;
-        while (next < events.size() && events[next].night == static_cast<int>(n))
-            ++next;
-        if (first == next) {
-            s += "  no events\n";
-            continue;
-        }
-        if (!wide) {
-            s += narrowTitle();
-            for (std::size_t i = first; i < next; ++i)
-                s += narrowLine(run, events[i]);
-            continue;
-        }
-        // Every column, named as in the CSV header, each as wide as its widest value.
-        std::vector<std::vector<FIELD>> rows;
-        for (std::size_t i = first; i < next; ++i)
-            rows.push_back(fieldsOf(run, events[i]));
-        std::vector<std::size_t> widths;
-        for (const FIELD& f : rows.front())
-            widths.push_back(std::string(f.name).size());
-        for (const auto& row : rows)
-            for (std::size_t c = 0; c < row.size(); ++c)
-                widths[c] = std::max(widths[c], row[c].value.size());
-        widths[0] = std::max(widths[0], nameWidth);
-        auto put = [&](std::size_t c, const std::string& value) {
-            const std::size_t pad = widths[c] - std::min(widths[c], value.size());
-            if (c > 0)
-                s += ' ';
-            if (c >= 2)  // numbers and times to the right, the name and the kind to the left
-                s.append(pad, ' ');
-            s += value;
-            if (c < 2)
-                s.append(pad, ' ');
-        };
-        for (std::size_t c = 0; c < rows.front().size(); ++c)
-            put(c, rows.front()[c].name);
-        s += "\n";
-        for (const auto& row : rows) {
-            for (std::size_t c = 0; c < row.size(); ++c)
-                put(c, row[c].value);
-            while (s.back() == ' ')
-                s.pop_back();
-            s += "\n";
-        }
-    }
-    return s;
-}
-
-std::string writeCsv(const RUNINFO& run, const std::vector<EVENT>& events)
-{
-    std::string s = std::string(CSV_HEADER) + "\r\n";
-    for (const EVENT& e : events) {
-        bool firstField = true;
-        for (const FIELD& f : fieldsOf(run, e)) {
-            if (!firstField)
-                s += ',';
-            firstField = false;
-            s += csvField(f.value);
-        }
-        s += "\r\n";
-    }
-    return s;
-}
-
-std::string writeJson(const RUNINFO& run, const std::vector<EVENT>& events)
-{
-    std::string s = "[";
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        s += i ? ",\n {" : "\n {";
-        bool firstField = true;
-        for (const FIELD& f : fieldsOf(run, events[i])) {
-            s += firstField ? "" : ", ";
-            firstField = false;
-            s += jsonString(f.name) + ": ";
-            s += f.type == FIELD::none ? "null" : f.type == FIELD::text ? jsonString(f.value) : f.value;
-        }
-        s += "}";
-    }
-    return s + "\n]\n";
-}
-
 namespace {
 
 // "20261224T162107Z", the RFC 5545 form of a UTC time, from the ISO form.
@@ -368,35 +310,184 @@ std::string uidOf(const EVENT& e)
     return icsTime(e.minUtc_jd) + "-" + (e.kind == Kind::primary ? "P" : "S") + "-" + name + "@minima";
 }
 
-}  // namespace
-
-std::string writeIcs(const RUNINFO& run, const std::vector<EVENT>& events)
+std::string csvRow(const RUNINFO& run, const EVENT& e)
 {
     std::string s;
-    s += icsLine("BEGIN:VCALENDAR");
-    s += icsLine("VERSION:2.0");
-    s += icsLine("PRODID:-//Variable star suite//minima//EN");
-    s += icsLine("CALSCALE:GREGORIAN");
-    const std::string stamp = icsTime(run.createdUtc_jd);
-    for (const EVENT& e : events) {
-        const std::string star = printable(e.star);
-        s += icsLine("BEGIN:VEVENT");
-        s += icsLine("UID:" + uidOf(e));
-        s += icsLine("DTSTAMP:" + stamp);
-        s += icsLine("DTSTART:" + icsTime(e.startUtc_jd));
-        s += icsLine("DTEND:" + icsTime(e.endUtc_jd));
-        s += icsLine("SUMMARY:" + icsText(star + (e.kind == Kind::primary ? " primary minimum" : " secondary minimum")));
-        std::string description = "Minimum " + precise::isoUtc(utc(e.minUtc_jd)) + " (" +
-                                  precise::isoLocal(run.site.zone, utc(e.minUtc_jd)) + " local), altitude " +
-                                  fixed(e.altMin_deg, 1) + " deg, azimuth " + fixed(e.azMin_deg, 1) +
-                                  " deg; observable fraction " + fixed(e.observableFraction, 2) + "; Moon " +
-                                  fixed(e.moonSep_deg, 0) + " deg away, " + fixed(100 * e.moonIllum, 0) + "% lit";
-        if (e.meridianUtc_jd)
-            description += "; meridian crossing " + precise::isoUtc(utc(*e.meridianUtc_jd));
-        s += icsLine("DESCRIPTION:" + icsText(description));
-        s += icsLine("END:VEVENT");
+    bool firstField = true;
+    for (const FIELD& f : fieldsOf(run, e)) {
+        if (!firstField)
+            s += ',';
+        firstField = false;
+        s += csvField(f.value);
     }
-    s += icsLine("END:VCALENDAR");
+    return s + "\r\n";
+}
+
+std::string jsonObject(const RUNINFO& run, const EVENT& e, bool first)
+{
+    std::string s = first ? "\n {" : ",\n {";
+    bool firstField = true;
+    for (const FIELD& f : fieldsOf(run, e)) {
+        s += firstField ? "" : ", ";
+        firstField = false;
+        s += jsonString(f.name) + ": ";
+        s += f.type == FIELD::none ? "null" : f.type == FIELD::text ? jsonString(f.value) : f.value;
+    }
+    return s + "}";
+}
+
+std::string icsEvent(const RUNINFO& run, const EVENT& e, const std::string& stamp)
+{
+    std::string s;
+    const std::string star = printable(e.star);
+    s += icsLine("BEGIN:VEVENT");
+    s += icsLine("UID:" + uidOf(e));
+    s += icsLine("DTSTAMP:" + stamp);
+    s += icsLine("DTSTART:" + icsTime(e.startUtc_jd));
+    s += icsLine("DTEND:" + icsTime(e.endUtc_jd));
+    s += icsLine("SUMMARY:" + icsText(star + (e.kind == Kind::primary ? " primary minimum" : " secondary minimum")));
+    std::string description = "Minimum " + precise::isoUtc(utc(e.minUtc_jd)) + " (" +
+                              isoLocalFast(run.site.zone, e.minUtc_jd) + " local), altitude " +
+                              fixed(e.altMin_deg, 1) + " deg, azimuth " + fixed(e.azMin_deg, 1) +
+                              " deg; observable fraction " + fixed(e.observableFraction, 2) + "; Moon " +
+                              fixed(e.moonSep_deg, 0) + " deg away, " + fixed(100 * e.moonIllum, 0) + "% lit";
+    if (e.meridianUtc_jd)
+        description += "; meridian crossing " + precise::isoUtc(utc(*e.meridianUtc_jd));
+    s += icsLine("DESCRIPTION:" + icsText(description));
+    s += icsLine("END:VEVENT");
+    return s;
+}
+
+// Formats events[first..last) one row each on up to `jobs` threads and
+// hands the rows on in order, a wave of chunks at a time so that memory
+// holds only one wave of text.
+template <class Row>
+bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, int jobs, const Row& row, const EMIT& emit)
+{
+    constexpr std::size_t CHUNK = 2048;  // events formatted by one thread in one go
+    const std::size_t threads = static_cast<std::size_t>(std::max(jobs, 1));
+    std::vector<std::string> chunks(threads);
+    for (std::size_t wave = first; wave < last; wave += CHUNK * threads) {
+        auto format = [&](std::size_t t) {
+            std::string& out = chunks[t];
+            out.clear();
+            const std::size_t from = wave + t * CHUNK, to = std::min(last, from + CHUNK);
+            for (std::size_t i = from; i < to; ++i)
+                out += row(events[i], i);
+        };
+        const std::size_t used = std::min(threads, (last - wave + CHUNK - 1) / CHUNK);
+        std::vector<std::thread> pool;
+        for (std::size_t t = 1; t < used; ++t)
+            pool.emplace_back(format, t);
+        format(0);
+        for (std::thread& thread : pool)
+            thread.join();
+        for (std::size_t t = 0; t < used; ++t)
+            if (!emit(chunks[t]))
+                return false;
+    }
+    return true;
+}
+
+bool writeTextOutput(const RUNINFO& run, const EVENTS& events, bool wide, int jobs, const EMIT& emit)
+{
+    if (!emit(textHeader(run, events.size())))
+        return false;
+    std::size_t next = 0;
+    std::size_t nameWidth = 4;
+    if (wide)
+        for (const EVENT& e : events)
+            nameWidth = std::max(nameWidth, printable(e.star).size());
+    for (std::size_t n = 0; n < run.nights.size(); ++n) {
+        std::string s = "\n";
+        s += nightLine(run, run.nights[n]);
+        s += '\n';
+        const std::size_t first = next;
+        while (next < events.size() && events[next].night == static_cast<int>(n))
+            ++next;
+        if (first == next) {
+            if (!emit(s + "  no events\n"))
+                return false;
+            continue;
+        }
+        if (!wide) {
+            s += narrowTitle();
+            if (!emit(s) ||
+                !emitRows(events, first, next, jobs, [&](const EVENT& e, std::size_t) { return narrowLine(run, e); }, emit))
+                return false;
+            continue;
+        }
+        // Every column, named as in the CSV header, each as wide as its widest value.
+        std::vector<std::vector<FIELD>> rows;
+        for (std::size_t i = first; i < next; ++i)
+            rows.push_back(fieldsOf(run, events[i]));
+        std::vector<std::size_t> widths;
+        for (const FIELD& f : rows.front())
+            widths.push_back(std::string(f.name).size());
+        for (const auto& row : rows)
+            for (std::size_t c = 0; c < row.size(); ++c)
+                widths[c] = std::max(widths[c], row[c].value.size());
+        widths[0] = std::max(widths[0], nameWidth);
+        auto put = [&](std::size_t c, const std::string& value) {
+            const std::size_t pad = widths[c] - std::min(widths[c], value.size());
+            if (c > 0)
+                s += ' ';
+            if (c >= 2)  // numbers and times to the right, the name and the kind to the left
+                s.append(pad, ' ');
+            s += value;
+            if (c < 2)
+                s.append(pad, ' ');
+        };
+        for (std::size_t c = 0; c < rows.front().size(); ++c)
+            put(c, rows.front()[c].name);
+        s += '\n';
+        for (const auto& row : rows) {
+            for (std::size_t c = 0; c < row.size(); ++c)
+                put(c, row[c].value);
+            while (s.back() == ' ')
+                s.pop_back();
+            s += '\n';
+        }
+        if (!emit(s))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool wide, int jobs, const EMIT& emit)
+{
+    switch (format) {
+    case Format::text:
+        return writeTextOutput(run, events, wide, jobs, emit);
+    case Format::csv:
+        return emit(std::string(CSV_HEADER) + "\r\n") &&
+               emitRows(events, 0, events.size(), jobs, [&](const EVENT& e, std::size_t) { return csvRow(run, e); }, emit);
+    case Format::json:
+        return emit("[") &&
+               emitRows(events, 0, events.size(), jobs,
+                        [&](const EVENT& e, std::size_t i) { return jsonObject(run, e, i == 0); }, emit) &&
+               emit("\n]\n");
+    case Format::ics: {
+        const std::string stamp = icsTime(run.createdUtc_jd);
+        return emit(icsLine("BEGIN:VCALENDAR") + icsLine("VERSION:2.0") + icsLine("PRODID:-//Variable star suite//minima//EN") +
+                    icsLine("CALSCALE:GREGORIAN")) &&
+               emitRows(events, 0, events.size(), jobs,
+                        [&](const EVENT& e, std::size_t) { return icsEvent(run, e, stamp); }, emit) &&
+               emit(icsLine("END:VCALENDAR"));
+    }
+    }
+    return false;
+}
+
+std::string writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool wide)
+{
+    std::string s;
+    writeOutput(format, run, events, wide, 1, [&](std::string_view piece) {
+        s += piece;
+        return true;
+    });
     return s;
 }
 

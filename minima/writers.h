@@ -6,6 +6,7 @@
 #include "minima/event.h"
 #include "minima/options.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +31,17 @@ struct RUNINFO {
     double createdUtc_jd = 0;  // DTSTAMP of the calendar: the first night's start, so reruns give the same file
 };
 
-std::string writeText(const RUNINFO& run, const std::vector<EVENT>& events, bool wide);
-std::string writeCsv(const RUNINFO& run, const std::vector<EVENT>& events);
-std::string writeJson(const RUNINFO& run, const std::vector<EVENT>& events);
-std::string writeIcs(const RUNINFO& run, const std::vector<EVENT>& events);
+// Receives the output piece by piece; false stops the writing (a failed write).
+using EMIT = std::function<bool(std::string_view)>;
+
+// Writes the whole output in the given form through emit, in pieces: the
+// rows are formatted on `jobs` threads and handed on in order, so the
+// output is the same whatever `jobs`. text: a header and one line of 80
+// columns at most per event (wide: every column); csv: a header row and a
+// row per event; json: an array of objects; ics: an RFC 5545 calendar.
+bool writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool wide, int jobs, const EMIT& emit);
+// The same as one string.
+std::string writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool wide = false);
 
 // The CSV header row (without its line end), the columns in order.
 extern const char* const CSV_HEADER;

@@ -30,7 +30,7 @@ minima::RUNINFO runInfo()
     return run;
 }
 
-std::vector<minima::EVENT> events()
+minima::EVENTS events()
 {
     minima::EVENT full;
     full.star = "RZ Cas";
@@ -74,7 +74,7 @@ std::vector<std::string> lines(const std::string& text, const std::string& end)
 
 TEST(Writers, CsvColumnsTimesAndEmptyFields)
 {
-    const std::vector<std::string> rows = lines(minima::writeCsv(runInfo(), events()), "\r\n");
+    const std::vector<std::string> rows = lines(minima::writeOutput(minima::Format::csv, runInfo(), events()), "\r\n");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0],
               "star,kind,min_utc,min_local,start_utc,end_utc,alt_start_deg,alt_min_deg,alt_end_deg,az_min_deg,"
@@ -90,21 +90,21 @@ TEST(Writers, CsvColumnsTimesAndEmptyFields)
 
 TEST(Writers, JsonHasTheSameFieldsWithNulls)
 {
-    const std::string json = minima::writeJson(runInfo(), events());
+    const std::string json = minima::writeOutput(minima::Format::json, runInfo(), events());
     EXPECT_NE(json.find("\"star\": \"RZ Cas\", \"kind\": \"P\", \"min_utc\": \"2026-12-24T16:21:07Z\""), std::string::npos)
         << json;
     EXPECT_NE(json.find("\"airmass_min\": 1.153"), std::string::npos);
     EXPECT_NE(json.find("\"star\": \"V1, \\\"odd\\\"\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"airmass_min\": null"), std::string::npos);
     EXPECT_NE(json.find("\"meridian_utc\": null"), std::string::npos);
-    EXPECT_EQ(minima::writeJson(runInfo(), {}), "[\n]\n");
+    EXPECT_EQ(minima::writeOutput(minima::Format::json, runInfo(), {}), "[\n]\n");
 }
 
 TEST(Writers, TextFitsEightyColumnsAndShowsLocalMinutes)
 {
-    std::vector<minima::EVENT> list = events();
+    minima::EVENTS list = events();
     list[0].star = "A star with a very long name indeed";
-    const std::string text = minima::writeText(runInfo(), list, false);
+    const std::string text = minima::writeOutput(minima::Format::text, runInfo(), list, false);
     for (const std::string& line : lines(text, "\n"))
         EXPECT_LE(line.size(), 80u) << line;
     EXPECT_NE(text.find("2 events"), std::string::npos) << text;
@@ -114,7 +114,7 @@ TEST(Writers, TextFitsEightyColumnsAndShowsLocalMinutes)
               std::string::npos)
         << text;
 
-    const std::string wide = minima::writeText(runInfo(), list, true);
+    const std::string wide = minima::writeOutput(minima::Format::text, runInfo(), list, true);
     EXPECT_NE(wide.find("A star with a very long name indeed"), std::string::npos);
     EXPECT_NE(wide.find("light_time_s"), std::string::npos);
     EXPECT_NE(wide.find("-123.457"), std::string::npos) << wide;
@@ -122,7 +122,7 @@ TEST(Writers, TextFitsEightyColumnsAndShowsLocalMinutes)
 
 TEST(Writers, IcsEventsFoldedAndStable)
 {
-    const std::string ics = minima::writeIcs(runInfo(), events());
+    const std::string ics = minima::writeOutput(minima::Format::ics, runInfo(), events());
     const std::vector<std::string> rows = lines(ics, "\r\n");
     for (const std::string& row : rows)
         EXPECT_LE(row.size(), 75u) << row;
@@ -133,7 +133,7 @@ TEST(Writers, IcsEventsFoldedAndStable)
     EXPECT_NE(ics.find("\r\nDTSTAMP:20261224T110000Z\r\n"), std::string::npos);
     EXPECT_NE(ics.find("\r\nSUMMARY:RZ Cas primary minimum\r\n"), std::string::npos);
     EXPECT_NE(ics.find("\r\nSUMMARY:V1\\, \"odd\" secondary minimum\r\n"), std::string::npos) << ics;
-    EXPECT_EQ(ics, minima::writeIcs(runInfo(), events()));
+    EXPECT_EQ(ics, minima::writeOutput(minima::Format::ics, runInfo(), events()));
 }
 
 TEST(Writers, PrintableKeepsUtf8AndMasksTheRest)
