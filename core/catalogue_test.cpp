@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,26 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+// Heap allocations of this test program, counted so a test can show that
+// reading records allocates nothing once the reader runs.
+static std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -325,6 +348,32 @@ TEST_F(CatalogueFile, ExampleAndRealCataloguesReadWhole)
     }
 }
 
+
+// The planner reads the catalogue once a night: after the first records
+// (the entry's name string has grown to its size) a record costs no heap
+// allocation, neither in the reader nor in the planner's star record.
+TEST_F(CatalogueFile, RecordsAreReadWithoutAllocating)
+{
+    const fs::path real = fs::path(SUITE_SHARED_DATA) / "catalogues" / "real-all.cat";
+    if (!fs::exists(real))
+        GTEST_SKIP() << "real catalogue absent at " << real;
+    core::CatalogueReader reader;
+    ASSERT_TRUE(reader.open(real));
+    core::CatalogueEntry entry;
+    entry.nameLine.reserve(64);
+    double periods = 0;
+    long records = 0;
+    const long before = allocations.load();
+    while (reader.next(entry) == core::CatalogueReader::ENTRY) {
+        periods += core::PLANNERSTAR(entry).period_days;
+        ++records;
+    }
+    const long during = allocations.load() - before;
+    EXPECT_EQ(reader.status(), core::CatalogueReader::END) << reader.error().message;
+    EXPECT_EQ(records, 6670);
+    EXPECT_GT(periods, 0);
+    EXPECT_EQ(during, 0) << "heap allocations while reading " << records << " records";
+}
 
 // The example's ephemerides are written by hand; the real catalogue holds
 // the published ones. Near the example night (JD 2451862.5, 14 November

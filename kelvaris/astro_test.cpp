@@ -20,69 +20,11 @@ constexpr double RAD = std::numbers::pi / 180.0;
 // 1 January 2000, 14:00:00 zone time = 12:00:00 UT with the default ZTC of 2 h.
 constexpr DateTime J2000_NOON_ZONE{2000, 1, 1, 6, 14, 0, 0, 0};
 
-const char* const LABELS[21] = {
-    "        Time                                  Solar Ephimerides",
-    " Date               :                     Sun Mean Lng      :",
-    " Greenwich Time     :                     Sun True Lng      :",
-    " Zone Time          :                     Perihelion Lng    :",
-    "                                          Sun Anomaly       :",
-    "       Julian Days",
-    " Geocentric         :                     RadVel Correction :",
-    " Heliocentrick      :",
-    " Julian Centuries   :                         Horizontal Coordinates",
-    " Bessel Centuries   :                     Zenith Distance   :",
-    " Day Of Year        :                     Height            :",
-    "                                          Azimuth           :",
-    "       Sideral Time",
-    " Greenwich mean     :                         Ecliptic Coordinates",
-    " Local mean         :                     Latitude          :",
-    "                                          Longitude         :",
-    "       Earth Orbit",
-    " Semimajor axis     :                         Equatorial Coordinates",
-    " Eccentricity       :                     Declination       :",
-    " Perihelion Lng     :                     Right Ascention   :",
-    " Ecliptic Obliquity :                     Hour Angle        :",
-};
-
 struct Roles {
     std::uint8_t BLR, BLW, BCBL, BLGR, BCR, RW, BCGR, DBL;
 };
 constexpr Roles COLOUR{0x1C, 0x1F, 0x09, 0x1A, 0x0C, 0x4F, 0x0A, 0x01};
 constexpr Roles MONO{0x70, 0x70, 0x07, 0x0F, 0x0F, 0x0F, 0x0F, 0x07};
-
-// The frame of the screen: banner, menu bar, labels and help line, with their roles.
-void expectFixedScreen(const TestConsole& con, const Roles& r) {
-    const std::string banner = std::string(18, ' ') + "K  E  L  V  A  R  I  S" + std::string(15, ' ') + "V 1 . 0 3";
-    EXPECT_EQ(con.row(1), banner + std::string(80 - banner.size(), ' '));
-    for (int c = 1; c <= 80; ++c) ASSERT_EQ(con.attrAt(c, 1), r.BLR) << "banner column " << c;
-
-    const char* names[6] = {"Config", "Date", "Time", "Coord", "Other", "Quit"};
-    for (int k = 1; k <= 6; ++k) {
-        const std::string name = names[k - 1];
-        EXPECT_EQ(con.text(12 * k - 5, 2, static_cast<int>(name.size())), name);
-        // "Config" starts highlighted.
-        EXPECT_EQ(con.attrAt(12 * k - 5, 2), k == 1 ? r.BLR : r.BLGR) << name;
-    }
-    for (int c : {1, 6, 13, 80}) EXPECT_EQ(con.attrAt(c, 2), r.BLGR) << "bar column " << c;
-
-    for (int i = 0; i < 21; ++i) {
-        const std::string label = LABELS[i];
-        for (std::size_t c = 0; c < label.size(); ++c) {
-            if (label[c] == ' ') continue;
-            const int col = static_cast<int>(c) + 1;
-            ASSERT_EQ(con.cell(col, 3 + i).ch, static_cast<std::uint8_t>(label[c])) << "row " << 3 + i << " col " << col;
-            ASSERT_EQ(con.attrAt(col, 3 + i), r.BCBL) << "row " << 3 + i << " col " << col;
-        }
-    }
-    EXPECT_EQ(con.row(24), std::string(80, ' '));
-
-    const std::string help = std::string(22, ' ') + "\x1A \x1B" + "  -  Select     " + "ENTER" + "  -  Alter";
-    EXPECT_EQ(con.row(25), help + std::string(80 - help.size(), ' '));
-    for (int c = 1; c <= 80; ++c) {
-        const bool key = (c >= 23 && c <= 25) || (c >= 42 && c <= 46);
-        ASSERT_EQ(con.attrAt(c, 25), key ? r.BLR : r.BLGR) << "help column " << c;
-    }
-}
 
 void expectValueAttr(const TestConsole& con, int col, int row, int len, std::uint8_t attr) {
     for (int c = col; c < col + len; ++c) ASSERT_EQ(con.attrAt(c, row), attr) << "value at row " << row << " col " << c;
@@ -134,8 +76,8 @@ TEST(MainScreen, DefaultSiteAtJ2000Noon) {
     TempDir dir;
     TestConsole con(J2000_NOON_ZONE);
     ASSERT_EQ(runCalculator(con, dir.path), -1);
-    SCOPED_TRACE(con.dump());
-    expectFixedScreen(con, COLOUR);
+    // Banner, menu bar, labels, help line, every value and every colour role.
+    EXPECT_TRUE(matchesGolden(con, "main_screen_j2000.txt"));
     expectFieldLayout(con, COLOUR.BCGR);
     EXPECT_FALSE(con.cursorVisible());
 
@@ -219,7 +161,7 @@ TEST(MainScreen, SiteAndZoneComeFromTheSettingsFile) {
     TestConsole con(DateTime{2000, 1, 1, 6, 0, 0, 0, 0});
     ASSERT_EQ(runCalculator(con, dir.path), -1);
     SCOPED_TRACE(con.dump());
-    expectFixedScreen(con, COLOUR);
+    EXPECT_TRUE(matchesGolden(con, "main_screen_greenwich.txt"));
     expectFieldLayout(con, COLOUR.BCGR);
     EXPECT_EQ(con.text(27, 4, 11), "  1. 1.2000");
     EXPECT_EQ(con.text(27, 5, 11), " 0h  0m  0s");
@@ -285,7 +227,7 @@ TEST(MainScreen, MonochromeConsoleUsesTheMonochromeRoles) {
     TempDir dir;
     TestConsole con(J2000_NOON_ZONE, true);
     ASSERT_EQ(runCalculator(con, dir.path), -1);
-    expectFixedScreen(con, MONO);
+    EXPECT_TRUE(matchesGolden(con, "main_screen_j2000_mono.txt"));
     expectValueAttr(con, 27, 4, 11, MONO.BCGR);
     expectValueAttr(con, 64, 23, 15, MONO.BCGR);
 }
@@ -344,13 +286,14 @@ TEST(MainScreen, AFieldTooWideForItsRowIsCutAtTheScreenEdge) {
     TestConsole con(J2000_NOON_ZONE);
     CALCSTATE s(con, dir.path);
     INIT(s);
+    const std::string labelBelow = con.text(1, 23, 21);
     // A right ascension typed as 999999 h widens its field to 18 columns
     // from column 64; so does the hour angle derived from it.
     s.RA = 999999;
     REFRESH(s);
     SCOPED_TRACE(con.dump());
     EXPECT_EQ(con.text(64, 22, 17), "999999h  0m  0.00");
-    EXPECT_EQ(con.text(1, 23, 21), std::string(LABELS[20]).substr(0, 21));  // no spill onto the label below
+    EXPECT_EQ(con.text(1, 23, 21), labelBelow);  // no spill onto the label below
     EXPECT_EQ(con.row(24), std::string(80, ' '));
     EXPECT_EQ(con.row(25).substr(22, 3), "\x1A \x1B");  // nothing scrolled
 }
@@ -363,11 +306,13 @@ TEST(MainScreen, ALeftValueTooWideStopsBeforeTheRightLabel) {
     TestConsole con(J2000_NOON_ZONE);
     CALCSTATE s(con, dir.path);
     INIT(s);
+    const std::string rightLabels[2] = {con.text(42, 5, 20), con.text(42, 6, 20)};
+    EXPECT_EQ(rightLabels[0], " Sun True Lng      :");
     s.HOUR = 4294967295u;
     REFRESH(s);
     SCOPED_TRACE(con.dump());
     EXPECT_EQ(con.text(27, 5, 15), "4294967295h  0m");
-    for (int row : {5, 6}) EXPECT_EQ(con.text(42, row, 20), std::string(LABELS[row - 3]).substr(41, 20));
+    for (int row : {5, 6}) EXPECT_EQ(con.text(42, row, 20), rightLabels[row - 5]);
 }
 
 // The chains keep the four systems consistent: entering a position in one

@@ -1,12 +1,14 @@
 // Helpers for driving the whole calculator on a test console.
 #pragma once
 
+#include "console/cp437.h"
 #include "console/test_console.h"
 #include "kelvaris/kelvaris.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -76,6 +78,56 @@ inline double parseHours(const std::string& text) {
     double s = 0;
     if (std::sscanf(text.c_str(), "%uh %um %lfs", &h, &m, &s) != 3) return 1e9;
     return h + m / 60.0 + s / 3600.0;
+}
+
+// The screen as a golden file holds it: its 25 rows of glyphs (UTF-8), a
+// line "attributes:", then 25 rows of one letter per cell naming the colour
+// role of its attribute, colour set in lower case, monochrome set in upper
+// case where it differs:
+//   r BLR 0x1C   w BLW 0x1F   l BCBL 0x09 (labels)   g BLGR 0x1A   v BCGR 0x0A (values)
+//   f DBL 0x01   e BCR 0x0C   x RW 0x4F   . 0x07     R 0x70 (BLR, BLW)   W 0x0F (BLGR, BCGR, ...)
+// any other attribute shows as ?.
+inline std::string goldenScreen(const console::TestConsole& con) {
+    auto letter = [](std::uint8_t attr) {
+        switch (attr) {
+            case 0x1C: return 'r';
+            case 0x1F: return 'w';
+            case 0x09: return 'l';
+            case 0x1A: return 'g';
+            case 0x0A: return 'v';
+            case 0x01: return 'f';
+            case 0x0C: return 'e';
+            case 0x4F: return 'x';
+            case 0x07: return '.';
+            case 0x70: return 'R';
+            case 0x0F: return 'W';
+            default: return '?';
+        }
+    };
+    std::string out;
+    for (int row = 1; row <= console::ROWS; ++row) out += console::cp437ToUtf8(con.row(row)) + "\n";
+    out += "attributes:\n";
+    for (int row = 1; row <= console::ROWS; ++row) {
+        for (int col = 1; col <= console::COLUMNS; ++col) out.push_back(letter(con.attrAt(col, row)));
+        out += "\n";
+    }
+    return out;
+}
+
+// The screen compared byte for byte with the golden file KELVARIS_TESTDATA/name.
+// With SUITE_UPDATE_GOLDEN=1 in the environment the file is written instead
+// (to be reviewed by eye before it is committed).
+inline ::testing::AssertionResult matchesGolden(const console::TestConsole& con, const std::string& name) {
+    const std::filesystem::path path = std::filesystem::path(KELVARIS_TESTDATA) / name;
+    const std::string got = goldenScreen(con);
+    if (const char* update = std::getenv("SUITE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::ofstream(path, std::ios::binary) << got;
+        return ::testing::AssertionSuccess();
+    }
+    const std::string want = readFile(path);
+    if (want.empty()) return ::testing::AssertionFailure() << "no golden file " << path << "; the screen is:\n" << got;
+    if (want == got) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen differs from " << path << ":\n" << got;
 }
 
 }  // namespace kelvaris::testing

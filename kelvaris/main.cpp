@@ -1,6 +1,7 @@
 // kelvaris: the astronomical calculator on the terminal; reads and writes
 // KELVARIS.PCK in the current directory. kelvaris --print writes the main
 // screen's fields to standard output instead, with no terminal.
+#include "console/cp437.h"
 #include "console/terminal_console.h"
 #include "kelvaris/kelvaris.h"
 #include "kelvaris/print.h"
@@ -27,7 +28,7 @@ std::string farewellText(const console::Console& con) {
         std::string line;
         for (int col = 1; col <= console::COLUMNS; ++col) line.push_back(static_cast<char>(con.cell(col, row).ch));
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += kelvaris::CP437TOUTF8(line) + "\n";
+        out += console::cp437ToUtf8(line) + "\n";
     }
     return out;
 }

@@ -102,24 +102,6 @@ bool PARSEPRINTARGS(const std::vector<std::string>& args, PRINTREQUEST& request,
     return true;
 }
 
-std::string CP437TOUTF8(std::string_view cp437) {
-    std::string out;
-    for (const char byte : cp437) {
-        const char32_t c = console::cp437ToUnicode(static_cast<std::uint8_t>(byte));
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 std::string PRINTMAINSCREEN(const PRINTREQUEST& request, const std::filesystem::path& dir,
                             const console::DateTime& clock, std::string& warnings) {
     // The calculator starts as on the terminal, on a console of its own that
@@ -155,7 +137,7 @@ std::string PRINTMAINSCREEN(const PRINTREQUEST& request, const std::filesystem::
         return a.ROW < b.ROW;
     });
     std::string out;
-    for (const FIELDTEXT& f : fields) out += CP437TOUTF8(FIELDLABEL(f.ROW, f.COL) + ": " + trimmed(f.TEXT)) + "\n";
+    for (const FIELDTEXT& f : fields) out += console::cp437ToUtf8(FIELDLABEL(f.ROW, f.COL) + ": " + trimmed(f.TEXT)) + "\n";
     return out;
 }
 

@@ -36,7 +36,4 @@ bool PARSEPRINTARGS(const std::vector<std::string>& args, PRINTREQUEST& request,
 std::string PRINTMAINSCREEN(const PRINTREQUEST& request, const std::filesystem::path& dir,
                             const console::DateTime& clock, std::string& warnings);
 
-// Code page 437 text as UTF-8.
-std::string CP437TOUTF8(std::string_view cp437);
-
 }  // namespace kelvaris

@@ -2,6 +2,7 @@
 // screen of the same program at the same frozen clock; and its arguments.
 #include "kelvaris/print.h"
 
+#include "console/cp437.h"
 #include "kelvaris/kelvaris_testlib.h"
 
 #include <sstream>
@@ -33,7 +34,7 @@ Lines screenFields(const TestConsole& con) {
             const std::string half = con.text(from, row, width);
             const std::size_t colon = half.find(':');
             if (colon == std::string::npos) continue;
-            out.emplace_back(CP437TOUTF8(trim(half.substr(0, colon))), CP437TOUTF8(trim(half.substr(colon + 1))));
+            out.emplace_back(console::cp437ToUtf8(trim(half.substr(0, colon))), console::cp437ToUtf8(trim(half.substr(colon + 1))));
         }
     return out;
 }

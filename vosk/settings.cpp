@@ -5,7 +5,7 @@
 #include "core/text.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -32,16 +32,11 @@ LOCALPARAMS builtInDefaults()
 // zone beyond a day is no zone, and the date carry allows one day at most.
 constexpr int ZONE_LIMIT = 24;
 
-std::string withoutLineEnd(std::string line)
-{
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
-}
-
+// The message is written to stderr, of no known code page: plain ASCII.
 SettingsError errorAt(int line, const std::string& what)
 {
-    return SettingsError{line, std::string(SETTINGS_FILE_NAME) + ", line " + std::to_string(line) + ": " + what};
+    return SettingsError{line, core::printableAscii(std::string(SETTINGS_FILE_NAME) + ", line " + std::to_string(line) +
+                                                    ": " + what)};
 }
 
 }  // namespace
@@ -51,25 +46,31 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     params = LOCALPARAMS{};
     const std::filesystem::path path = settingsDir / SETTINGS_FILE_NAME;
     std::error_code ec;
-    std::ifstream in;
+    core::LineReader in;
     // A folder, a named pipe or a device is no settings file (opening a pipe
     // would wait for a writer): the built-in defaults are used as without one.
-    if (std::filesystem::is_regular_file(path, ec))
-        in.open(path, std::ios::binary);
-    if (!in.is_open()) {
+    if (!std::filesystem::is_regular_file(path, ec) || !in.open(path)) {
         params = builtInDefaults();
         return std::nullopt;
     }
     params.noSettingsFile = false;
 
-    std::string line;
-    int lineNo = 0;
-    if (!std::getline(in, line))
-        return errorAt(1, "the file is empty; it needs the site name, then longitude and latitude");
-    ++lineNo;
-    params.location = withoutLineEnd(line);
-    if (params.location.size() > LOCATION_MAX)
-        params.location.resize(LOCATION_MAX);
+    // The next line of the file, false at its end; a line longer than any
+    // settings line, or a failed read, is an error of its own (in bad).
+    std::string_view line;
+    std::optional<SettingsError> bad;
+    const auto nextLine = [&] {
+        const core::LineReader::Result r = in.next(line);
+        const int number = static_cast<int>(in.lineNumber()) + 1;
+        if (r == core::LineReader::TOO_LONG)
+            bad = errorAt(number, "the line is longer than " + std::to_string(core::LineReader::LINE_MAX_BYTES) + " bytes");
+        else if (r == core::LineReader::FAILED)
+            bad = errorAt(number, std::string("cannot be read: ") + std::strerror(in.errorNumber()));
+        return r == core::LineReader::LINE;
+    };
+    if (!nextLine())
+        return bad ? bad : errorAt(1, "the file is empty; it needs the site name, then longitude and latitude");
+    params.location = line.substr(0, LOCATION_MAX);
 
     // Longitude and latitude may stand on one line or on several; the
     // optional values follow on the line of the latitude.
@@ -81,12 +82,13 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     static const char* const RANGES[] = {"-24 to 24 hours", "-90 to 90 degrees"};
     std::vector<std::string> values;
     std::size_t next = 0;
+    int lineNo = 1;
     for (int k = 0; k < 2; ++k) {
         while (next >= values.size()) {
-            if (!std::getline(in, line))
-                return errorAt(lineNo + 1, std::string("the file ends before the ") + NAMES[k]);
-            ++lineNo;
-            values = core::valuesOf(withoutLineEnd(line));
+            if (!nextLine())
+                return bad ? bad : errorAt(lineNo + 1, std::string("the file ends before the ") + NAMES[k]);
+            lineNo = static_cast<int>(in.lineNumber());
+            values = core::valuesOf(line);
             next = 0;
         }
         const auto value = core::parseDecimal(values[next]);
@@ -110,19 +112,35 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
         "WEST hour angle correction", "WEST declination correction"};
     double* const corrections[] = {&params.eastHourAngleCorrection, &params.eastDeclinationCorrection,
                                    &params.westHourAngleCorrection, &params.westDeclinationCorrection};
+    // A wheel is set to a few minutes of its true reading; a correction
+    // beyond an hour of time or ten degrees is a mistyped number, and the
+    // readings would be wrong without a word (1e308 shows -**:**:**).
+    static const double CORRECTION_LIMITS[] = {1, 10, 1, 10};  // hours, degrees, hours, degrees
+    static const char* const CORRECTION_RANGES[] = {"-1 to 1 hours", "-10 to 10 degrees", "-1 to 1 hours",
+                                                    "-10 to 10 degrees"};
     for (int k = 0; k < 4 && next < values.size(); ++k, ++next) {
         const auto value = core::parseDecimal(values[next]);
         if (!value)
             return errorAt(lineNo, std::string("the ") + CORRECTIONS[k] + " " + core::quotedText(values[next]) + " is not a number");
+        if (std::abs(*value) > CORRECTION_LIMITS[k])
+            return errorAt(lineNo, std::string("the ") + CORRECTIONS[k] + " " + core::quotedText(values[next])
+                                       + " is outside " + CORRECTION_RANGES[k]);
         *corrections[k] = *value;
     }
     return std::nullopt;
 }
 
-int ZONEDEFAULT(const LOCALPARAMS& params, int day, int month, int year)
+int ZONEDEFAULT(const LOCALPARAMS& params, int day, int month, int year, std::optional<int> systemOffset_s)
 {
-    if (!params.noSettingsFile)
+    if (!params.noSettingsFile) {
+        // The clock shown is the system's, in its zone: in summer its offset
+        // is the file's base zone plus one, and proposing the base zone would
+        // put every hour angle an hour off.
+        constexpr int HOUR_S = 3600;
+        if (systemOffset_s && *systemOffset_s % HOUR_S == 0 && std::abs(*systemOffset_s) <= 12 * HOUR_S)
+            return *systemOffset_s / HOUR_S;
         return params.baseZone;
+    }
     int summer = 0;
     if (month >= 4 && month <= 9)
         summer = 1;

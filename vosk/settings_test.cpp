@@ -63,7 +63,18 @@ TEST_F(SettingsFile, FullLineAndShortLine)
     EXPECT_EQ(p.baseZone, 0);
     EXPECT_EQ(p.eastHourAngleCorrection, 0);
     EXPECT_EQ(p.westDeclinationCorrection, 0);
-    EXPECT_EQ(ZONEDEFAULT(p, 15, 7, 2002), 0);  // no summer hour with a settings file
+    EXPECT_EQ(ZONEDEFAULT(p, 15, 7, 2002, std::nullopt), 0);  // no summer hour with a settings file
+}
+
+TEST_F(SettingsFile, WheelCorrectionsUpToAnHourOrTenDegreesAreTaken)
+{
+    LOCALPARAMS p;
+    write("Home\n1.5 48.2 1 -1 10 1 -10\n");
+    ASSERT_FALSE(READSETTINGS(dir, p));
+    EXPECT_EQ(p.eastHourAngleCorrection, -1);
+    EXPECT_EQ(p.eastDeclinationCorrection, 10);
+    EXPECT_EQ(p.westHourAngleCorrection, 1);
+    EXPECT_EQ(p.westDeclinationCorrection, -10);
 }
 
 TEST_F(SettingsFile, LatitudeOnItsOwnLineCarriesTheRest)
@@ -95,7 +106,8 @@ TEST_F(SettingsFile, BaseZoneBeyondTheZoneQuestionsRangeIsKept)
 
 TEST_F(SettingsFile, MalformedValuesNameTheirLine)
 {
-    struct Case { const char* text; int line; const char* words; } cases[] = {
+    const std::string huge(200'000, '7');
+    struct Case { std::string text; int line; std::string words; } cases[] = {
         {"Home\n1.5x 48.2\n", 2, "longitude \"1.5x\""},
         {"Home\n1.5\n48,2\n", 3, "latitude \"48,2\""},
         {"Home\n1.5 48.2 1.5\n", 2, "time zone \"1.5\""},
@@ -103,18 +115,42 @@ TEST_F(SettingsFile, MalformedValuesNameTheirLine)
         {"Home\n-25 48.2\n", 2, "longitude \"-25\" is outside -24 to 24 hours"},
         {"Home\n1.5 48.2 25\n", 2, "time zone \"25\""},
         {"Home\n1.5 48.2 1 0.1 x\n", 2, "EAST declination correction \"x\""},
+        {"Home\n1.5 48.2 1 1e308\n", 2, "EAST hour angle correction \"1e308\" is outside -1 to 1 hours"},
+        {"Home\n1.5 48.2 1 0 10.01\n", 2, "EAST declination correction \"10.01\" is outside -10 to 10 degrees"},
+        {"Home\n1.5 48.2 1 0 0 -1.5\n", 2, "WEST hour angle correction \"-1.5\" is outside -1 to 1 hours"},
+        {"Home\n1.5 48.2 1 0 0 0 -90\n", 2, "WEST declination correction \"-90\" is outside -10 to 10 degrees"},
         {"Home\n1.5\n", 3, "ends before the latitude"},
         {"Home\n", 2, "ends before the longitude"},
         {"", 1, "empty"},
+        // bad input is quoted in at most 40 characters, control bytes shown as '?'
+        {"Home\n1.5 48.2 1 " + std::string(3000, 'y') + "\n", 2, "EAST hour angle correction \"" + std::string(40, 'y') + "...\""},
+        {std::string("Home\n1.5\x1b[2J\0\xe9 48.2\n", 20), 2, "longitude \"1.5?[2J??\" is not a number"},
+        {"Home\n1.5 " + huge + "\n", 2, "the line is longer than 4096 bytes"},
+        {huge + "\n1.5 48.2\n", 1, "the line is longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         write(c.text);
         LOCALPARAMS p;
         const auto err = READSETTINGS(dir, p);
-        ASSERT_TRUE(err) << c.text;
-        EXPECT_EQ(err->line, c.line) << c.text;
+        ASSERT_TRUE(err) << c.text.substr(0, 60);
+        EXPECT_EQ(err->line, c.line) << c.text.substr(0, 60);
         EXPECT_NE(err->message.find("vosk.cfg, line " + std::to_string(c.line)), std::string::npos) << err->message;
         EXPECT_NE(err->message.find(c.words), std::string::npos) << err->message;
+        EXPECT_LT(err->message.size(), 120u) << err->message.substr(0, 200);
+    }
+}
+
+TEST_F(SettingsFile, EveryLineEndReadsAlike)
+{
+    for (const char* end : {"\n", "\r\n", "\r\r\n", "\r"}) {
+        write(std::string("Home") + end + "1.5" + end + end + "48.2 -5 0.1" + end);
+        LOCALPARAMS p;
+        ASSERT_FALSE(READSETTINGS(dir, p)) << ::testing::PrintToString(end);
+        EXPECT_EQ(p.location, "Home");
+        EXPECT_DOUBLE_EQ(p.longitudeHours, 1.5);
+        EXPECT_DOUBLE_EQ(p.latitudeDegrees, 48.2);
+        EXPECT_EQ(p.baseZone, -5);
+        EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.1);
     }
 }
 

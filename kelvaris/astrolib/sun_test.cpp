@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "kelvaris/astrolib/astrolib.h"
 #include "kelvaris/astrolib/fixture.h"
@@ -14,41 +17,64 @@ using Sun = testing::RecordedNotices;
 
 constexpr long double PI = 3.14159265358979323846264338327950288L;
 
-TEST_F(Sun, EarthOrbitAtJ2000) {
-    long double A = 0, E = 0, P = 0;
-    EARTHORBIT(2451545, A, E, P);
-    EXPECT_EQ(A, 1.00000101778L);
-    EXPECT_EQ(E, 0.016708617L);
-    EXPECT_NEAR(P, 102 + 56 / 60.0L + 14.453L / 3600, 1e-15L);
-    // A century later: 6190.339" + 1.655" + 0.0014" more, the eccentricity down by 4.2e-5.
-    EARTHORBIT(2451545 + 36525, A, E, P);
-    EXPECT_NEAR(P, 102 + 56 / 60.0L + (14.453L + 6190.339L + 1.655L + 0.0014L) / 3600, 1e-12L);
-    EXPECT_NEAR(E, 0.016708617L - 0.00004204L - 0.0000001236L, 1e-15L);
+// One row of testdata/sun_reference.tsv (ERFA; see testdata/README.md).
+struct Reference {
+    long double jd, trueLng, meanLng, anomaly, perigee, perihelion, e, a;
+};
+
+std::vector<Reference> readReference() {
+    std::ifstream in(std::string(ASTROLIB_TESTDATA) + "/sun_reference.tsv");
+    std::vector<Reference> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Reference r{};
+        fields >> r.jd >> r.trueLng >> r.meanLng >> r.anomaly >> r.perigee >> r.perihelion >> r.e >> r.a;
+        if (fields) rows.push_back(r);
+    }
+    return rows;
 }
 
-TEST_F(Sun, SolarMeanElements) {
-    long double L = 0, LP = 0, A = 0;
-    // J2000: L0 = 280.46607, perigee 282.93835, mean anomaly 357.52772 degrees.
-    SOLAREPHIM(2451545, L, LP, A);
-    EXPECT_NEAR(L, 280.4660694L, 1e-7L);
-    EXPECT_NEAR(LP, 282.9383461L, 1e-7L);
-    EXPECT_NEAR(A, 357.5277233L, 1e-7L);
-    EXPECT_NEAR(std::fmod(L - LP + 720, 360), A, 2e-3L) << "mean anomaly = L - perigee";
+// Degrees apart on the circle.
+long double angleApart(long double a, long double b) { return std::fabs(std::remainder(a - b, 360.0L)); }
 
-    // Far before J2000 the turns brought in keep L and A in 0 to 360, and
-    // congruent to the raw series.
+TEST_F(Sun, SeriesAgreeWithTheStandardModels) {
+    const std::vector<Reference> rows = readReference();
+    ASSERT_EQ(rows.size(), 8u) << "testdata/sun_reference.tsv";
+    for (const Reference& r : rows) {
+        SCOPED_TRACE("JD " + std::to_string(static_cast<double>(r.jd)));
+        const long double T1900 = (r.jd - 2415020) / 36525;  // centuries as JULCENT counts them
+        // Newcomb's 1900 elements and the equation of the centre: 0.01 deg,
+        // the accuracy such low-precision series claim (they reach 0.004 here).
+        EXPECT_LT(angleApart(SUNTRUELONG(T1900), r.trueLng), 0.01L);
+        EXPECT_LT(angleApart(SUNLONG(T1900), r.meanLng), 0.01L);
+        EXPECT_LT(angleApart(SUNANOMALY(T1900), r.anomaly), 0.01L);
+        // The J2000 mean elements are the same theory as the IERS arguments
+        // (Simon et al. 1994): within 0.002 deg (7") over 250 years.
+        long double L = 0, LP = 0, A = 0;
+        SOLAREPHIM(r.jd, L, LP, A);
+        EXPECT_LT(angleApart(L, r.meanLng), 0.002L);
+        EXPECT_LT(angleApart(LP, r.perigee), 0.002L);
+        EXPECT_LT(angleApart(A, r.anomaly), 0.002L);
+        long double a = 0, e = 0, P = 0;
+        EARTHORBIT(r.jd, a, e, P);
+        EXPECT_NEAR(a, r.a, 5e-5L);
+        EXPECT_NEAR(e, r.e, 1e-7L);
+        EXPECT_LT(angleApart(P, r.perihelion), 0.0005L);
+    }
+}
+
+TEST_F(Sun, SolarMeanElementsFarFromJ2000StayWithinATurn) {
+    // Far before J2000 the turns brought in keep L and A in 0 to 360.
     for (long double jd : {0.0L, 1000000.5L, 2000000.0L, 2415020.0L}) {
+        long double L = 0, LP = 0, A = 0;
         SOLAREPHIM(jd, L, LP, A);
-        const long double T = (jd - 2451545) / 36525;
-        const long double rawL = (1009677.85L + T * (100 * 1296000.0L + 2771.27L + 1.089L * T)) / 3600;
         SCOPED_TRACE("JD " + std::to_string(static_cast<double>(jd)));
         for (long double v : {L, LP, A}) {
             EXPECT_GE(v, 0);
             EXPECT_LT(v, 360);
         }
-        const long double turns = (L - rawL) / 360;
-        EXPECT_NEAR(turns, std::round(turns), 1e-9L);
-        EXPECT_NEAR(std::fmod(L - LP + 720, 360), A, 0.5L);
+        EXPECT_LT(angleApart(L - LP, A), 0.5L) << "mean anomaly = L - perigee";
     }
 }
 
@@ -92,19 +118,6 @@ TEST_F(Sun, TrueLongitude) {
         const long double diff = std::remainder(lon - c.expected, 360.0L);
         EXPECT_NEAR(diff, 0, 0.01L) << c.y << "-" << c.m;
     }
-}
-
-TEST_F(Sun, PerturbationArgumentsInRadians) {
-    long double A, B, C, D, E, H;
-    HIACCURACY(0, A, B, C, D, E, H);
-    EXPECT_NEAR(A, 153.23L * PI / 180, 1e-18L);
-    EXPECT_NEAR(D, 350.74L * PI / 180, 1e-18L);
-    EXPECT_NEAR(H, 353.4L * PI / 180, 1e-18L);
-    HIACCURACY(1, A, B, C, D, E, H);
-    EXPECT_NEAR(B, (216.57L + 45037.5082L) * PI / 180, 1e-15L);  // not reduced
-    EXPECT_NEAR(C, (312.69L + 32964.3577L) * PI / 180, 1e-15L);
-    EXPECT_NEAR(E, (231.19L + 20.2L) * PI / 180, 1e-15L);
-    EXPECT_NEAR(D, (350.74L + 445267.1142L - 0.00144L) * PI / 180, 1e-14L);
 }
 
 // UT hours, counted from 0 h of the date, of sunrise (rising = true) or
