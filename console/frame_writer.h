@@ -17,6 +17,8 @@ struct TerminalStrings {
     std::function<std::string(int col)> toColumn;         // hpa
     std::function<std::string(int row)> toRow;            // vpa
     std::function<std::string(int n)> right;              // cuf
+    std::function<std::string(int n)> down;               // cud
+    std::function<std::string(int n)> up;                 // cuu
     std::string left;                                     // cub1
     std::string normal;                                   // sgr0
     std::string bold, reverse, underline, blink;
