@@ -197,7 +197,7 @@ struct TerminalConsole::Impl {
     // it is left out when the terminal is exactly the screen's size.
     bool lastCellScrolls = false;
     std::string enter, clear, bellText;
-    FrameWriter writer{TerminalStrings{}, COLUMNS};
+    FrameWriter writer;
 
     std::array<Cell, COLUMNS * ROWS> shown{};
     bool shownValid = false;  // false: the terminal is cleared and every cell sent on the next refresh
