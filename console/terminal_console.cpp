@@ -462,6 +462,11 @@ int TerminalConsole::readKey()
 
 DateTime TerminalConsole::now()
 {
+    return systemClockNow();
+}
+
+DateTime systemClockNow()
+{
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     tm local{};

@@ -42,6 +42,10 @@ struct TerminalOptions {
     bool night = false;
 };
 
+// The local date and time of the system clock, as TerminalConsole::now()
+// gives it; for a program that reads the clock without a terminal.
+DateTime systemClockNow();
+
 class TerminalConsole : public Console {
 public:
     explicit TerminalConsole(TerminalOptions options = {});
