@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -161,6 +162,9 @@ public:
 
     // ---- clock ----
     virtual DateTime now() = 0;
+    // Seconds the local time now() gives is ahead of UTC (the system's zone,
+    // summer time included); none when the clock knows no zone.
+    virtual std::optional<int> utcOffset_s() { return std::nullopt; }
 
     // ---- speaker ----
     virtual void sound(unsigned hz) = 0;

@@ -42,10 +42,6 @@ struct TerminalOptions {
     bool night = false;
 };
 
-// The local date and time of the system clock, as TerminalConsole::now()
-// gives it; for a program that reads the clock without a terminal.
-DateTime systemClockNow();
-
 class TerminalConsole : public Console {
 public:
     explicit TerminalConsole(TerminalOptions options = {});
@@ -56,6 +52,7 @@ public:
     int readKey() override;
     // The local date and time of the system clock.
     DateTime now() override;
+    std::optional<int> utcOffset_s() override;
     // A terminal has no tone generator: the start of a tone after silence
     // rings the terminal bell once; bells are at most BELLS_PER_SECOND apart.
     void sound(unsigned hz) override;

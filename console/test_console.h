@@ -48,6 +48,12 @@ public:
     // discards them, while it leaves the keys of keys()/key()/extended() alone
     // (those stand for keys pressed after the program asked).
     TestConsole& typeAhead(std::string_view chars);
+    // The clock's zone: seconds ahead of UTC (none unless a test gives one).
+    TestConsole& utcOffset(int seconds)
+    {
+        utcOffset_ = seconds;
+        return *this;
+    }
 
     // ---- the program's side ----
     // A waiting key: true when the next step is a key. A clock step at the
@@ -59,6 +65,7 @@ public:
     // The start plus the milliseconds advanced so far, as a calendar date and
     // time (the weekday follows from the date, whatever the start said).
     DateTime now() override;
+    std::optional<int> utcOffset_s() override { return utcOffset_; }
     void sound(unsigned hz) override;
     void noSound() override;
     void delay(unsigned ms) override;  // advances the clock, recorded as a PAUSE
@@ -92,6 +99,7 @@ private:
     std::vector<SoundEvent> sounds_;
     DateTime start_;
     long long clockMs_ = 0;
+    std::optional<int> utcOffset_;
 };
 
 }  // namespace console

@@ -2,6 +2,7 @@
 // KELVARIS.PCK in the current directory. kelvaris --print writes the main
 // screen's fields to standard output instead, with no terminal.
 #include "console/cp437.h"
+#include "console/system_clock.h"
 #include "console/terminal_console.h"
 #include "kelvaris/kelvaris.h"
 #include "kelvaris/print.h"
@@ -65,7 +66,7 @@ int print(const std::vector<std::string>& args) {
     const std::filesystem::path here = std::filesystem::current_path(ec);
     std::string warnings;
     const std::string lines =
-        kelvaris::PRINTMAINSCREEN(request, ec ? std::filesystem::path(".") : here, console::systemClockNow(), warnings);
+        kelvaris::PRINTMAINSCREEN(request, ec ? std::filesystem::path(".") : here, console::systemNow(), warnings);
     if (!warnings.empty()) {
         std::string line;
         for (char c : warnings) {

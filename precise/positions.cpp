@@ -16,15 +16,10 @@ constexpr double RAD_TO_DEG = ERFA_DR2D;
 constexpr double RAD_TO_HOURS = 12.0 / ERFA_DPI;
 constexpr double WAVELENGTH_UM = 0.55;  // visual light; irrelevant while the pressure is zero
 
-// Natural direction (unit, BCRS) to apparent CIRS right ascension and
-// declination (radians) for a body seen from the site: stellar aberration
-// (eraAb) and the bias-precession-nutation matrix of the context.
-void apparentCirs(eraASTROM& astrom, double natural[3], double cirs_rad[2])
+// Stellar aberration (eraAb) of a natural direction (unit, BCRS) seen from the site.
+void aberrated(eraASTROM& astrom, double natural[3], double proper[3])
 {
-    double aberrated[3], cirs[3];
-    eraAb(natural, astrom.v, astrom.em, astrom.bm1, aberrated);
-    eraRxp(astrom.bpn, aberrated, cirs);
-    eraC2s(cirs, &cirs_rad[0], &cirs_rad[1]);
+    eraAb(natural, astrom.v, astrom.em, astrom.bm1, proper);
 }
 
 }  // namespace
@@ -51,9 +46,21 @@ SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
     eraApco13(utc.jd1, utc.jd2, 0.0, site.longitude_deg * DEG_TO_RAD, site.latitude_deg * DEG_TO_RAD,
               site.elevation_m, 0.0, 0.0, 0.0, 0.0, 0.0, WAVELENGTH_UM, &astrom_, &eo_rad_);
 
+    // The rotations eraAtciqz and eraAtioq apply one after the other, as one
+    // matrix: bias-precession-nutation (GCRS to CIRS), the Earth rotation
+    // angle with the site's longitude (CIRS to -HA, Dec), polar motion.
+    const double se = std::sin(astrom_.eral), ce = std::cos(astrom_.eral);
+    double rotation[3][3] = {{ce, se, 0.0}, {-se, ce, 0.0}, {0.0, 0.0, 1.0}};
+    const double sx = std::sin(astrom_.xpl), cx = std::cos(astrom_.xpl);
+    const double sy = std::sin(astrom_.ypl), cy = std::cos(astrom_.ypl);
+    double polar[3][3] = {{cx, 0.0, sx}, {sx * sy, cy, -cx * sy}, {-sx * cy, sy, cx * cy}};
+    double rotated[3][3];
+    eraRxr(rotation, astrom_.bpn, rotated);
+    eraRxr(polar, rotated, toHaDec_);
+
     // The Sun: eh is the heliocentric unit vector of the site itself.
     double toSun[3] = {-astrom_.eh[0], -astrom_.eh[1], -astrom_.eh[2]};
-    apparentCirs(astrom_, toSun, sunCirs_rad_);
+    aberrated(astrom_, toSun, sunProper_);
 
     // The Moon, geocentric (eraMoon98), moved to the site: the site's
     // geocentric offset is its barycentric position less the Earth's.
@@ -66,7 +73,7 @@ SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
         moonFromSite[i] = moonPv[0][i] - (astrom_.eb[i] - earthBary[0][i]);
     double moonDistance_au;
     eraPn(moonFromSite, &moonDistance_au, moonGcrs_);
-    apparentCirs(astrom_, moonGcrs_, moonCirs_rad_);
+    aberrated(astrom_, moonGcrs_, moonProper_);
 
     // Phase angle at the Moon between the directions to the Sun and to the Earth.
     double moonToSun[3], moonToEarth[3];
@@ -77,34 +84,78 @@ SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
     moonIlluminated_ = (1.0 + std::cos(eraSepp(moonToSun, moonToEarth))) / 2.0;
 }
 
-Horizontal SkyAt::observed(double ri_rad, double di_rad, Refraction refraction) const
+void SkyAt::localVector(const double proper[3], double local[3]) const
 {
-    double aob, zob, hob, dob, rob;
-    eraAtioq(ri_rad, di_rad, context(), &aob, &zob, &hob, &dob, &rob);
+    // To -HA, Dec axes, then diurnal aberration and the turn to the horizon
+    // (x south, y east, z up), as eraAtioq does them.
+    double h[3];
+    for (int i = 0; i < 3; ++i)
+        h[i] = toHaDec_[i][0] * proper[0] + toHaDec_[i][1] * proper[1] + toHaDec_[i][2] * proper[2];
+    const double f = 1.0 - astrom_.diurab * h[1];
+    const double x = f * h[0], y = f * (h[1] + astrom_.diurab), z = f * h[2];
+    local[0] = astrom_.sphi * x - astrom_.cphi * z;
+    local[1] = y;
+    local[2] = astrom_.cphi * x + astrom_.sphi * z;
+}
+
+Horizontal SkyAt::horizontal(const double proper[3], Refraction refraction) const
+{
+    double local[3];
+    localVector(proper, local);
     Horizontal h;
-    h.altitude_deg = 90.0 - zob * RAD_TO_DEG;
+    const double horizontal = std::sqrt(local[0] * local[0] + local[1] * local[1]);
+    h.altitude_deg = std::atan2(local[2], horizontal) * RAD_TO_DEG;
     if (refraction == Refraction::bennett)
         h.altitude_deg += bennettRefraction_deg(h.altitude_deg);
-    h.azimuth_deg = aob * RAD_TO_DEG;
-    h.hourAngle_hours = eraAnpm(hob) * RAD_TO_HOURS;
+    h.azimuth_deg = horizontal > 0 ? eraAnp(std::atan2(local[1], -local[0])) * RAD_TO_DEG : 0.0;
+    // Back from the horizon to -HA, Dec: the hour angle is minus that frame's longitude.
+    const double x = astrom_.sphi * local[0] + astrom_.cphi * local[2];
+    h.hourAngle_hours = -std::atan2(local[1], x) * RAD_TO_HOURS;
     return h;
+}
+
+// The star's natural direction after light deflection by the Sun (eraLdsun)
+// and aberration (eraAb), as eraAtciqz takes them.
+void SkyAt::properDirection(const double icrs[3], double proper[3]) const
+{
+    double p[3] = {icrs[0], icrs[1], icrs[2]}, natural[3];
+    eraLdsun(p, context()->eh, astrom_.em, natural);
+    eraAb(natural, context()->v, astrom_.em, astrom_.bm1, proper);
 }
 
 Horizontal SkyAt::star(double raJ2000_rad, double decJ2000_rad, Refraction refraction) const
 {
-    double ri, di;
-    eraAtciqz(raJ2000_rad, decJ2000_rad, context(), &ri, &di);
-    return observed(ri, di, refraction);
+    double icrs[3];
+    eraS2c(raJ2000_rad, decJ2000_rad, icrs);
+    return star(icrs, refraction);
+}
+
+Horizontal SkyAt::star(const double icrs[3], Refraction refraction) const
+{
+    double proper[3];
+    properDirection(icrs, proper);
+    return horizontal(proper, refraction);
+}
+
+double SkyAt::starAltitude_deg(const double icrs[3], Refraction refraction) const
+{
+    double proper[3], local[3];
+    properDirection(icrs, proper);
+    localVector(proper, local);
+    double altitude_deg = std::atan2(local[2], std::sqrt(local[0] * local[0] + local[1] * local[1])) * RAD_TO_DEG;
+    if (refraction == Refraction::bennett)
+        altitude_deg += bennettRefraction_deg(altitude_deg);
+    return altitude_deg;
 }
 
 double SkyAt::sunAltitude_deg(Refraction refraction) const
 {
-    return observed(sunCirs_rad_[0], sunCirs_rad_[1], refraction).altitude_deg;
+    return horizontal(sunProper_, refraction).altitude_deg;
 }
 
 double SkyAt::moonAltitude_deg(Refraction refraction) const
 {
-    return observed(moonCirs_rad_[0], moonCirs_rad_[1], refraction).altitude_deg;
+    return horizontal(moonProper_, refraction).altitude_deg;
 }
 
 double SkyAt::moonSeparation_deg(double raJ2000_rad, double decJ2000_rad) const

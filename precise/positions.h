@@ -29,13 +29,18 @@ enum class Refraction { none, bennett };
 // Everything that does not depend on the star, for one instant at one site:
 // ERFA's astrometry context (eraApco13: Earth's position and velocity,
 // precession-nutation, Earth rotation, site), the Sun and the Moon. A star's
-// place is then a few vector operations (eraAtciqz, eraAtioq).
+// place is then a few vector operations (the steps of eraAtciqz, eraAtioq).
 class SkyAt {
 public:
     SkyAt(const Site& site, JulianDate utc);
 
-    // The star's topocentric apparent place (ICRS radians in).
+    // The star's topocentric apparent place (ICRS radians in). The same
+    // steps as eraAtciqz then eraAtioq, with their rotations made one matrix.
     Horizontal star(double raJ2000_rad, double decJ2000_rad, Refraction refraction) const;
+    // The same from the star's ICRS unit vector (eraS2c), for loops that
+    // keep it; and the altitude alone (degrees), the cheapest question.
+    Horizontal star(const double icrs[3], Refraction refraction) const;
+    double starAltitude_deg(const double icrs[3], Refraction refraction) const;
     // Altitudes of the centres of the Sun and the Moon, degrees (topocentric,
     // apparent; refraction only when asked, as twilight limits are geometric).
     double sunAltitude_deg(Refraction refraction = Refraction::none) const;
@@ -52,7 +57,9 @@ public:
     const eraASTROM& astrom() const { return astrom_; }
 
 private:
-    Horizontal observed(double ri_rad, double di_rad, Refraction refraction) const;
+    void properDirection(const double icrs[3], double proper[3]) const;
+    void localVector(const double proper[3], double local[3]) const;
+    Horizontal horizontal(const double proper[3], Refraction refraction) const;
     // ERFA 2.0 declares its read-only arguments without const.
     eraASTROM* context() const { return const_cast<eraASTROM*>(&astrom_); }
 
@@ -60,8 +67,9 @@ private:
     JulianDate utc_;
     eraASTROM astrom_;
     double eo_rad_;                  // equation of the origins, radians
-    double sunCirs_rad_[2];          // apparent CIRS right ascension and declination of the Sun
-    double moonCirs_rad_[2];         // and of the Moon, radians
+    double toHaDec_[3][3];           // GCRS to -HA, Dec axes: bpn, Earth rotation, polar motion
+    double sunProper_[3];            // unit vectors to the Sun and the Moon after aberration, GCRS
+    double moonProper_[3];
     double moonGcrs_[3];             // unit vector to the geometric Moon from the site, GCRS
     double moonIlluminated_;
 };

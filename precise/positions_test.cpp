@@ -1,5 +1,8 @@
 #include "precise/positions.h"
 
+#include <erfa.h>
+#include <erfam.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,6 +34,36 @@ TEST(Refraction, BennettFromTheTrueAltitude)
     }
     EXPECT_EQ(precise::bennettRefraction_deg(90.0), 0.0);
     EXPECT_EQ(precise::bennettRefraction_deg(-30.0), precise::bennettRefraction_deg(-1.0));
+}
+
+}  // namespace
+
+namespace {
+
+// The one-matrix path against ERFA's own two routines, over the whole sky
+// at a northern and a southern site (the fast path must not drift from them).
+TEST(SkyAt, StarMatchesErfasAtciqzAndAtioq)
+{
+    const precise::Site sites[] = {{49.9107, 14.7836, 528.0}, {-30.2407, -70.7366, 2722.0}};
+    for (const precise::Site& site : sites) {
+        precise::SkyAt sky(site, precise::utcFromCalendar(2026, 12, 24, 21, 30, 0.0));
+        eraASTROM astrom = sky.astrom();
+        for (double dec_deg = -85; dec_deg <= 85; dec_deg += 17)
+            for (double ra_deg = 0; ra_deg < 360; ra_deg += 23) {
+                const double ra = ra_deg * ERFA_DD2R, dec = dec_deg * ERFA_DD2R;
+                double ri, di, aob, zob, hob, dob, rob;
+                eraAtciqz(ra, dec, &astrom, &ri, &di);
+                eraAtioq(ri, di, &astrom, &aob, &zob, &hob, &dob, &rob);
+                precise::Horizontal h = sky.star(ra, dec, precise::Refraction::none);
+                EXPECT_NEAR(h.altitude_deg, 90.0 - zob * ERFA_DR2D, 1e-9) << ra_deg << " " << dec_deg;
+                EXPECT_NEAR(std::remainder(h.azimuth_deg - aob * ERFA_DR2D, 360.0), 0.0, 1e-8);
+                EXPECT_NEAR(std::remainder(h.hourAngle_hours - hob * 12 / ERFA_DPI, 24.0), 0.0, 1e-9);
+                double icrs[3];
+                eraS2c(ra, dec, icrs);
+                EXPECT_EQ(sky.starAltitude_deg(icrs, precise::Refraction::bennett),
+                          sky.star(icrs, precise::Refraction::bennett).altitude_deg);
+            }
+    }
 }
 
 }  // namespace

@@ -88,11 +88,11 @@ TEST(Sundays, LastSundayAndTheSummerZoneProposal)
         {15, 1, 2002, 1}, {15, 7, 2002, 2}, {1, 4, 2002, 2}, {30, 9, 2002, 2}, {1, 11, 2002, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZONEDEFAULT(defaults, c.d, c.m, c.y), c.zone) << c.d << "/" << c.m;
+        EXPECT_EQ(ZONEDEFAULT(defaults, c.d, c.m, c.y, std::nullopt), c.zone) << c.d << "/" << c.m;
     LOCALPARAMS fromFile;
     fromFile.noSettingsFile = false;
     fromFile.baseZone = 0;
-    EXPECT_EQ(ZONEDEFAULT(fromFile, 15, 7, 2002), 0);
+    EXPECT_EQ(ZONEDEFAULT(fromFile, 15, 7, 2002, std::nullopt), 0);
 }
 
 TEST(Steps, TableWrapsBothWaysAndTheStepText)

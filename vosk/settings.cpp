@@ -112,19 +112,35 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
         "WEST hour angle correction", "WEST declination correction"};
     double* const corrections[] = {&params.eastHourAngleCorrection, &params.eastDeclinationCorrection,
                                    &params.westHourAngleCorrection, &params.westDeclinationCorrection};
+    // A wheel is set to a few minutes of its true reading; a correction
+    // beyond an hour of time or ten degrees is a mistyped number, and the
+    // readings would be wrong without a word (1e308 shows -**:**:**).
+    static const double CORRECTION_LIMITS[] = {1, 10, 1, 10};  // hours, degrees, hours, degrees
+    static const char* const CORRECTION_RANGES[] = {"-1 to 1 hours", "-10 to 10 degrees", "-1 to 1 hours",
+                                                    "-10 to 10 degrees"};
     for (int k = 0; k < 4 && next < values.size(); ++k, ++next) {
         const auto value = core::parseDecimal(values[next]);
         if (!value)
             return errorAt(lineNo, std::string("the ") + CORRECTIONS[k] + " " + core::quotedText(values[next]) + " is not a number");
+        if (std::abs(*value) > CORRECTION_LIMITS[k])
+            return errorAt(lineNo, std::string("the ") + CORRECTIONS[k] + " " + core::quotedText(values[next])
+                                       + " is outside " + CORRECTION_RANGES[k]);
         *corrections[k] = *value;
     }
     return std::nullopt;
 }
 
-int ZONEDEFAULT(const LOCALPARAMS& params, int day, int month, int year)
+int ZONEDEFAULT(const LOCALPARAMS& params, int day, int month, int year, std::optional<int> systemOffset_s)
 {
-    if (!params.noSettingsFile)
+    if (!params.noSettingsFile) {
+        // The clock shown is the system's, in its zone: in summer its offset
+        // is the file's base zone plus one, and proposing the base zone would
+        // put every hour angle an hour off.
+        constexpr int HOUR_S = 3600;
+        if (systemOffset_s && *systemOffset_s % HOUR_S == 0 && std::abs(*systemOffset_s) <= 12 * HOUR_S)
+            return *systemOffset_s / HOUR_S;
         return params.baseZone;
+    }
     int summer = 0;
     if (month >= 4 && month <= 9)
         summer = 1;

@@ -35,9 +35,11 @@ inline constexpr std::size_t LOCATION_MAX = 40;
 // before the latitude, leaves params unspecified and returns the error.
 std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsDir, LOCALPARAMS& params);
 
-// The zone proposed at start for the local date: the base zone, plus one hour
-// of summer time when the built-in defaults are in use (from the last Sunday
-// of March until the day before the last Sunday of October).
-int ZONEDEFAULT(const LOCALPARAMS& params, int day, int month, int year);
+// The zone proposed at start for the local date. With a settings file: the
+// system's current UTC offset (systemOffset_s, seconds) when it is a whole
+// number of hours within -12..12, else the file's base zone. With the
+// built-in defaults: their base zone plus one hour of summer time from the
+// last Sunday of March until the day before the last Sunday of October.
+int ZONEDEFAULT(const LOCALPARAMS& params, int day, int month, int year, std::optional<int> systemOffset_s);
 
 }  // namespace vosk

@@ -63,7 +63,18 @@ TEST_F(SettingsFile, FullLineAndShortLine)
     EXPECT_EQ(p.baseZone, 0);
     EXPECT_EQ(p.eastHourAngleCorrection, 0);
     EXPECT_EQ(p.westDeclinationCorrection, 0);
-    EXPECT_EQ(ZONEDEFAULT(p, 15, 7, 2002), 0);  // no summer hour with a settings file
+    EXPECT_EQ(ZONEDEFAULT(p, 15, 7, 2002, std::nullopt), 0);  // no summer hour with a settings file
+}
+
+TEST_F(SettingsFile, WheelCorrectionsUpToAnHourOrTenDegreesAreTaken)
+{
+    LOCALPARAMS p;
+    write("Home\n1.5 48.2 1 -1 10 1 -10\n");
+    ASSERT_FALSE(READSETTINGS(dir, p));
+    EXPECT_EQ(p.eastHourAngleCorrection, -1);
+    EXPECT_EQ(p.eastDeclinationCorrection, 10);
+    EXPECT_EQ(p.westHourAngleCorrection, 1);
+    EXPECT_EQ(p.westDeclinationCorrection, -10);
 }
 
 TEST_F(SettingsFile, LatitudeOnItsOwnLineCarriesTheRest)
@@ -104,12 +115,16 @@ TEST_F(SettingsFile, MalformedValuesNameTheirLine)
         {"Home\n-25 48.2\n", 2, "longitude \"-25\" is outside -24 to 24 hours"},
         {"Home\n1.5 48.2 25\n", 2, "time zone \"25\""},
         {"Home\n1.5 48.2 1 0.1 x\n", 2, "EAST declination correction \"x\""},
+        {"Home\n1.5 48.2 1 1e308\n", 2, "EAST hour angle correction \"1e308\" is outside -1 to 1 hours"},
+        {"Home\n1.5 48.2 1 0 10.01\n", 2, "EAST declination correction \"10.01\" is outside -10 to 10 degrees"},
+        {"Home\n1.5 48.2 1 0 0 -1.5\n", 2, "WEST hour angle correction \"-1.5\" is outside -1 to 1 hours"},
+        {"Home\n1.5 48.2 1 0 0 0 -90\n", 2, "WEST declination correction \"-90\" is outside -10 to 10 degrees"},
         {"Home\n1.5\n", 3, "ends before the latitude"},
         {"Home\n", 2, "ends before the longitude"},
         {"", 1, "empty"},
         // bad input is quoted in at most 40 characters, control bytes shown as '?'
         {"Home\n1.5 48.2 1 " + std::string(3000, 'y') + "\n", 2, "EAST hour angle correction \"" + std::string(40, 'y') + "...\""},
-        {std::string("Home\n1.5\x1b[2J\0\xe9 48.2\n", 22), 2, "longitude \"1.5?[2J??\" is not a number"},
+        {std::string("Home\n1.5\x1b[2J\0\xe9 48.2\n", 20), 2, "longitude \"1.5?[2J??\" is not a number"},
         {"Home\n1.5 " + huge + "\n", 2, "the line is longer than 4096 bytes"},
         {huge + "\n1.5 48.2\n", 1, "the line is longer than 4096 bytes"},
     };

@@ -37,7 +37,7 @@ void titleScreen(VOSK& v)
         con.putAttr(7, row, 33 - 7 + 1, c.clock);
 
     GETCLOCK(con, v.time);
-    const int proposal = ZONEDEFAULT(v.params, v.time.day, v.time.month, v.time.year);
+    const int proposal = ZONEDEFAULT(v.params, v.time.day, v.time.month, v.time.year, con.utcOffset_s());
     for (;;) {
         con.window(3, 22, 78, 23);
         con.textAttr(c.normal);

@@ -58,6 +58,30 @@ TEST_F(Start, SummerZoneProposedOnlyWithoutSettingsFile)
     }
 }
 
+TEST_F(Start, WithASettingsFileTheSystemClocksZoneIsProposed)
+{
+    // the sample file's base zone is 1; the clock's own zone wins when it is
+    // whole hours within -12..12 (summer time in Central Europe, New York),
+    // else the base zone stays (India's 5.5 h, the Line Islands' 14 h)
+    struct Case { int offset_s; const char* prompt; } cases[] = {
+        {7200, "[2]"}, {-5 * 3600, "[-5]"}, {0, "[0]"}, {12 * 3600, "[12]"},
+        {19800, "[1]"}, {14 * 3600, "[1]"},
+    };
+    for (const auto& c : cases) {
+        writeSettings();
+        TestConsole con(fixedClock(2002, 7, 15));
+        con.utcOffset(c.offset_s);
+        run(con);
+        EXPECT_TRUE(textAt(con, 24, 22, c.prompt)) << c.offset_s;
+    }
+    // without a settings file the built-in site keeps its own summer rule
+    fs::remove(dir / "vosk.cfg");
+    TestConsole con(fixedClock(2002, 1, 15));
+    con.utcOffset(-5 * 3600);
+    run(con);
+    EXPECT_TRUE(textAt(con, 24, 22, "[1]"));
+}
+
 TEST_F(Start, ZoneAnswers)
 {
     // accepted answers show on the menu clock after " UT"
@@ -186,9 +210,9 @@ TEST_F(ViewParams, BuiltInDefaultsAndBackToTheMenu)
 // Settings numbers too long for their fields: every line stays on its row.
 TEST_F(ViewParams, HugeSettingsNumbersStayInTheirRows)
 {
-    // The site itself is held on the globe when the file is read; the
-    // corrections have no such bound.
-    writeSettings("Far Away Observatory on a long site name\r\n-23.99 -89.99 5 1e30 -2e15 0 0\r\n");
+    // The site is held on the globe and the corrections to an hour or ten
+    // degrees when the file is read: the widest values fill their fields.
+    writeSettings("Far Away Observatory on a long site name\r\n-23.99 -89.99 5 -1 -10 0 0\r\n");
     TestConsole title(fixedClock());
     run(title);
     EXPECT_TRUE(textAt(title, 3, 16, "     Far Away Observatory on a long site name  [-23.99 h  -89.99 deg ]"));
@@ -200,8 +224,8 @@ TEST_F(ViewParams, HugeSettingsNumbersStayInTheirRows)
     EXPECT_TRUE(textAt(con, 5, 6, "  Location : Far Away Observatory on a long site name"));
     EXPECT_TRUE(textAt(con, 5, 8, "  Longitude : -23.9900000000 [h]"));
     EXPECT_TRUE(textAt(con, 5, 9, "  Latitude  : -89.9900000000 [deg]"));
-    EXPECT_TRUE(textAt(con, 5, 12, "  Correction for EAST HOUR  ANGLE Wheel : ************** [h]"));
-    EXPECT_TRUE(textAt(con, 5, 13, "  Correction for EAST DECLINATION Wheel : ************** [deg]"));
+    EXPECT_TRUE(textAt(con, 5, 12, "  Correction for EAST HOUR  ANGLE Wheel :  -1.0000000000 [h]"));
+    EXPECT_TRUE(textAt(con, 5, 13, "  Correction for EAST DECLINATION Wheel : -10.0000000000 [deg]"));
     EXPECT_TRUE(textAt(con, 5, 19, "                                 - Press any key ..."));
 }
 

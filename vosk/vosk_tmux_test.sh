@@ -18,7 +18,8 @@ check() {
 tc_start vosk
 cp "$EXAMPLES/binaries.cat" "$EXAMPLES/vosk.cfg" "$TC_DIR/"
 tc_marker
-tc_run "$VOSK binaries"
+# a zone without summer time one hour east of UTC: the proposal is that zone
+tc_run "TZ=CET-1 $VOSK binaries"
 
 tc_wait_for "Enter Time Zone [1] :"
 tc_expect_at 6 29 "VOSK Program"
@@ -92,6 +93,15 @@ tc_wait_for "This star cannot be read:"
 tc_expect_at 10 5 '   stray.cat, line 2, field 2 (RA minutes): "0?2" is not a whole number'
 tc_expect_at 10 77 "║"
 tc_keys x
+tc_wait_for "OPTIONS :"
+tc_keys q
+tc_expect_shell_back
+
+# the system's zone is proposed over the file's base zone of 1
+tc_marker
+tc_run "TZ=EST5 $VOSK"
+tc_wait_for "Enter Time Zone [-5] :"
+tc_keys Enter
 tc_wait_for "OPTIONS :"
 tc_keys q
 tc_expect_shell_back
