@@ -102,9 +102,10 @@ tc_run "TERM=vt100 $DEMO"
 tc_wait_for "Console demo"
 expect_monochrome "a terminal without colours"
 tc_keys q
-# A vt100 has no second screen to give back: the shell goes on below the
-# demo's screen, in a sane terminal.
+# A vt100 has no second screen to give back: the demo's screen is cleared,
+# and the shell goes on in a sane terminal.
 for i in $(seq 50); do [ -z "$(tc_program_pid)" ] && break; sleep 0.1; done
+tc_expect_no_screen "Console demo"
 tc_marker
 tc_expect_shell_back
 

@@ -26,6 +26,8 @@
 #   idle_prepare run before the program starts (e.g. copy files to $TC_DIR)
 #   idle_setup   run after IDLE_READY appeared, to reach the screen to measure
 #   idle_quit    ends the program; default: the key q
+#   IDLE_OUTPUT  a file that receives a copy of the bytes measured, to see
+#                what a refresh sends
 DEMO=$(realpath "$1")
 SECONDS_IDLE=${2:-10}
 source "$(dirname "$0")/tmux_check.sh"
@@ -49,6 +51,7 @@ tc_output_start "$TC_DIR/output.bin"
 sleep "$SECONDS_IDLE"
 after=$(tc_cpu_ticks "$pid")
 tc_output_stop
+[ -z "${IDLE_OUTPUT:-}" ] || cp "$TC_DIR/output.bin" "$IDLE_OUTPUT"
 bytes=$(stat -c %s "$TC_DIR/output.bin" 2>/dev/null || echo 0)
 ticks=$((after - before))
 echo "idle for $SECONDS_IDLE s: processor time $ticks ticks of 1/$hz s" \

@@ -1,21 +1,17 @@
 // The cell terminal face of the console (the planner's line terminal is
-// line_terminal.cpp): ncurses draws the cells (it sends only what changed), the
-// keyboard is read straight from standard input and decoded by KeyDecoder, and
-// the terminal's state is saved once and given back through terminal_restore,
-// whatever ends the program.
+// line_terminal.cpp). Each refresh is one write of only the cells that
+// changed, built by FrameWriter from the terminal's terminfo strings; the
+// keyboard is read straight from standard input and decoded by KeyDecoder;
+// the terminal's state is saved once and given back through
+// terminal_restore, whatever ends the program.
 #include "console/terminal_console.h"
 
 #include "console/cp437.h"
+#include "console/frame_writer.h"
 #include "console/key_decoder.h"
 #include "console/system_clock.h"
 #include "console/terminal_restore.h"
-
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-// curses would otherwise define refresh(), timeout() and their kin as macros.
-#define NCURSES_NOMACROS 1
-#include <curses.h>
+#include "console/terminfo.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -48,59 +44,96 @@ using Clock = std::chrono::steady_clock;
 
 std::terminate_handler previousTerminate = nullptr;
 
-// Appends a terminfo string without its padding marks ("$<5>").
-void appendCapability(std::string& out, const char* name)
+// PC colour numbers (blue = 1, red = 4) to ANSI ones (red = 1, blue = 4).
+constexpr int PC_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A glyph for terminals whose locale is not UTF-8: the line-drawing set's
+// letter for frames (true), plain ASCII for the rest (false).
+std::pair<char, bool> asciiGlyph(std::uint8_t ch)
 {
-    const char* s = tigetstr(const_cast<char*>(name));
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1))
-        return;
-    for (; *s; ++s) {
-        if (s[0] == '$' && s[1] == '<') {
-            const char* close = std::strchr(s, '>');
-            if (close) {
-                s = close;
-                continue;
-            }
-        }
-        out.push_back(*s);
+    switch (ch) {
+    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return {'l', true};
+    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return {'k', true};
+    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return {'m', true};
+    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return {'j', true};
+    case 0xC4: case 0xCD: return {'q', true};
+    case 0xB3: case 0xBA: return {'x', true};
+    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return {'t', true};
+    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return {'u', true};
+    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return {'w', true};
+    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return {'v', true};
+    case 0xC5: case 0xCE: case 0xD8: case 0xD7: return {'n', true};
+    case 0xB0: case 0xB1: case 0xB2: return {'a', true};
+    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return {'0', true};
+    case 0xF8: return {'f', true};
+    case 0xF1: return {'g', true};
+    case 0xF2: return {'z', true};
+    case 0xF3: return {'y', true};
+    case 0xE3: return {'{', true};
+    case 0x9C: return {'}', true};
+    case 0x18: return {'-', true};
+    case 0x19: return {'.', true};
+    case 0x1A: return {'+', true};
+    case 0x1B: return {',', true};
+    case 0x07: case 0xF9: case 0xFA: return {'~', true};
+    case 0x00: case 0xFF: return {' ', false};
+    default: return {(ch >= 32 && ch < 127) ? static_cast<char>(ch) : '?', false};
     }
 }
 
-// PC colour numbers (blue = 1, red = 4) to curses ones (red = 1, blue = 4).
-constexpr short PC_TO_CURSES[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// A glyph for terminals whose locale is not UTF-8: the line-drawing set for
-// frames, plain ASCII for the rest.
-chtype asciiGlyph(std::uint8_t ch)
+// ASCII stand-ins for the line-drawing letters, for a terminal without that set.
+char lineDrawingFallback(char letter)
 {
-    switch (ch) {
-    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return ACS_ULCORNER;
-    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return ACS_URCORNER;
-    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return ACS_LLCORNER;
-    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return ACS_LRCORNER;
-    case 0xC4: case 0xCD: return ACS_HLINE;
-    case 0xB3: case 0xBA: return ACS_VLINE;
-    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return ACS_LTEE;
-    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return ACS_RTEE;
-    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return ACS_TTEE;
-    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return ACS_BTEE;
-    case 0xC5: case 0xCE: case 0xD8: case 0xD7: return ACS_PLUS;
-    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return ACS_BLOCK;
-    case 0xF8: return ACS_DEGREE;
-    case 0xF1: return ACS_PLMINUS;
-    case 0xF2: return ACS_GEQUAL;
-    case 0xF3: return ACS_LEQUAL;
-    case 0xE3: return ACS_PI;
-    case 0x9C: return ACS_STERLING;
-    case 0x18: return ACS_UARROW;
-    case 0x19: return ACS_DARROW;
-    case 0x1A: return ACS_RARROW;
-    case 0x1B: return ACS_LARROW;
-    case 0x07: case 0xF9: case 0xFA: return ACS_BULLET;
-    case 0x00: case 0xFF: return ' ';
-    default: return (ch >= 32 && ch < 127) ? ch : '?';
+    switch (letter) {
+    case 'q': return '-';
+    case 'x': return '|';
+    case 'a': return ':';
+    case '0': return '#';
+    case 'f': return '\'';
+    case 'g': return '#';
+    case 'z': return '>';
+    case 'y': return '<';
+    case '{': return '*';
+    case '}': return 'f';
+    case '-': return '^';
+    case '.': return 'v';
+    case '+': return '>';
+    case ',': return '<';
+    case '~': return 'o';
+    default: return '+';
+    }
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Writes all of bytes to the terminal, going on after a signal.
+void writeAll(const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
     }
 }
 
@@ -118,12 +151,36 @@ bool environmentOn(const char* name)
     return environmentSet(name) && std::strcmp(std::getenv(name), "0") != 0;
 }
 
+TerminalStrings terminalStrings()
+{
+    TerminalStrings t;
+    t.moveTo = [](int row, int col) { return terminfo::text("cup", row, col); };
+    if (!terminfo::text("hpa", 0).empty())
+        t.toColumn = [](int col) { return terminfo::text("hpa", col); };
+    if (!terminfo::text("vpa", 0).empty())
+        t.toRow = [](int row) { return terminfo::text("vpa", row); };
+    if (!terminfo::text("cuf", 1).empty())
+        t.right = [](int n) { return terminfo::text("cuf", n); };
+    t.left = terminfo::text("cub1");
+    t.normal = terminfo::text("sgr0");
+    t.bold = terminfo::text("bold");
+    t.reverse = terminfo::text("rev");
+    t.underline = terminfo::text("smul");
+    t.blink = terminfo::text("blink");
+    t.foreground = [](int c) { return terminfo::text("setaf", c); };
+    t.background = [](int c) { return terminfo::text("setab", c); };
+    t.lineDrawingOn = terminfo::text("smacs");
+    t.lineDrawingOff = terminfo::text("rmacs");
+    t.hideCursor = terminfo::text("civis");
+    t.showCursor = terminfo::text("cnorm");
+    return t;
+}
+
 }  // namespace
 
 struct TerminalConsole::Impl {
     enum class Colours { MONO, EIGHT, SIXTEEN };
 
-    SCREEN* screen = nullptr;
     bool utf8 = false;
     Colours colours = Colours::MONO;
     Palette palette = Palette::MONOCHROME;
@@ -131,21 +188,28 @@ struct TerminalConsole::Impl {
     bool toneOn = false;
     Clock::time_point lastBell = Clock::time_point::min();
 
+    int lines = ROWS, columns = COLUMNS;  // the terminal's size
+    // The terminal's last cell scrolls the screen when written (no "xenl"):
+    // it is left out when the terminal is exactly the screen's size.
+    bool lastCellScrolls = false;
+    std::string enter, clear, bellText;
+    FrameWriter writer{TerminalStrings{}, COLUMNS};
+
     std::array<Cell, COLUMNS * ROWS> shown{};
-    bool shownValid = false;  // false: every cell is sent on the next refresh
+    bool shownValid = false;  // false: the terminal is cleared and every cell sent on the next refresh
     bool tooSmall = false;
     bool messageShown = false;
-    int cursorShape = -1;  // what curs_set last got
 
     KeyDecoder decoder;
     std::deque<int> keys;
-    // The glyph of every byte, as the locale's wide characters; a glyph the
-    // locale would not draw one cell wide shows as '?'.
-    std::array<wchar_t, 256> glyphs{};
+    // The bytes of every screen byte's glyph: UTF-8 of the glyph (a glyph
+    // the locale would not draw one cell wide shows as '?'), or in another
+    // locale a line-drawing letter or ASCII.
+    std::array<std::string, 256> glyphs{};
+    std::array<bool, 256> lineDrawing{};
 
-    // The curses attributes and colour pair of a PC attribute byte.
-    void style(std::uint8_t attr, attr_t& attrs, short& pair) const;
-    void drawCell(int col, int row, Cell c);
+    TerminalLook lookOf(std::uint8_t attr) const;
+    void readSize();
     void checkSize();
     bool waitForInput(int timeoutMs);
     void readInput();
@@ -161,9 +225,9 @@ void leaveTerminal()
 {
     if (!restore::taken())
         return;
-    endwin();
-    restore::release();
+    restore::releaseFromSignal();  // the leave sequence, then the user's mode
     restore::uninstall();
+    restore::setLeaveSequence("", 0);
 }
 
 void leaveOnTerminate()
@@ -176,63 +240,51 @@ void leaveOnTerminate()
 
 }  // namespace
 
-void TerminalConsole::Impl::style(std::uint8_t attr, attr_t& attrs, short& pair) const
+TerminalLook TerminalConsole::Impl::lookOf(std::uint8_t attr) const
 {
-    const Style look = styleOf(attr, palette);
-    attrs = A_NORMAL;
-    if (look.blink)
-        attrs |= A_BLINK;
-    if (look.bold)
-        attrs |= A_BOLD;
-    if (look.reverse)
-        attrs |= A_REVERSE;
-    if (look.underline)
-        attrs |= A_UNDERLINE;
-    pair = 0;
-    if (look.fg == colour::DEFAULT)
-        return;
-    switch (colours) {
-    case Colours::SIXTEEN:
-        pair = static_cast<short>(1 + look.fg + 16 * look.bg);
-        break;
-    case Colours::EIGHT:
-        pair = static_cast<short>(PC_TO_CURSES[look.bg] * 8 + PC_TO_CURSES[look.fg & 7]);
-        if (look.fg & 8)
-            attrs |= A_BOLD;
-        break;
-    case Colours::MONO:
-        break;
+    const Style s = styleOf(attr, palette);
+    TerminalLook t;
+    t.bold = s.bold;
+    t.reverse = s.reverse;
+    t.underline = s.underline;
+    t.blink = s.blink;
+    if (s.fg == colour::DEFAULT || colours == Colours::MONO)
+        return t;
+    t.bg = PC_TO_ANSI[s.bg & 7];
+    t.fg = PC_TO_ANSI[s.fg & 7];
+    if (s.fg & 8) {
+        if (colours == Colours::SIXTEEN)
+            t.fg += 8;
+        else
+            t.bold = true;
     }
+    return t;
 }
 
-void TerminalConsole::Impl::drawCell(int col, int row, Cell c)
+void TerminalConsole::Impl::readSize()
 {
-    attr_t attrs;
-    short pair;
-    style(c.attr, attrs, pair);
-    if (utf8) {
-        const wchar_t text[2] = {glyphs[c.ch], L'\0'};
-        cchar_t cc;
-        setcchar(&cc, text, attrs, pair, nullptr);
-        mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        lines = ws.ws_row;
+        columns = ws.ws_col;
     } else {
-        mvwaddch(stdscr, row - 1, col - 1, asciiGlyph(c.ch) | attrs | COLOR_PAIR(pair));
+        lines = terminfo::number("lines") > 0 ? terminfo::number("lines") : ROWS;
+        columns = terminfo::number("cols") > 0 ? terminfo::number("cols") : COLUMNS;
     }
 }
 
 void TerminalConsole::Impl::checkSize()
 {
-    if (restore::resized()) {
+    if (restore::resized() || restore::resumed()) {
+        if (restore::resumed())
+            writeAll(enter);  // back from Ctrl-Z: the program's screen again
         restore::clearResized();
-        winsize ws{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-            resize_term(ws.ws_row, ws.ws_col);
-        werase(stdscr);
-        clearok(curscr, TRUE);
+        restore::clearResumed();
+        readSize();
         shownValid = false;
         messageShown = false;
     }
-    tooSmall = LINES < ROWS || COLS < COLUMNS;
+    tooSmall = lines < ROWS || columns < COLUMNS;
 }
 
 bool TerminalConsole::Impl::waitForInput(int timeoutMs)
@@ -275,72 +327,77 @@ TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_uniq
     termios userMode;
     if (tcgetattr(STDIN_FILENO, &userMode) != 0)
         throw std::runtime_error("cannot read the terminal's settings");
+    if (!terminfo::load())
+        throw std::runtime_error("unknown terminal type (check TERM)");
+    if (terminfo::text("cup", 0, 0).empty()) {
+        terminfo::unload();
+        throw std::runtime_error("this terminal type cannot move the cursor (check TERM): "
+                                 "the screen needs a terminal with cursor addressing");
+    }
+    Impl& m = *impl_;
 
     // Only the character type: the programs' number formats stay in the C locale.
     std::setlocale(LC_CTYPE, "");
-    impl_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    m.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool hasLineDrawing = !terminfo::text("smacs").empty();
     for (int b = 0; b < 256; ++b) {
-        const auto g = static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(b)));
-        impl_->glyphs[b] = wcwidth(g) == 1 ? g : L'?';
-    }
-
-    use_tioctl(TRUE);  // the size comes from the terminal, not from stale LINES/COLUMNS
-    impl_->screen = newterm(nullptr, stdout, stdin);
-    if (impl_->screen == nullptr)
-        throw std::runtime_error("unknown terminal type (check TERM)");
-    restore::take(userMode, userMode);
-
-    cbreak();  // Ctrl-C stays a signal
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);  // keys are decoded here, from the raw bytes
-    typeahead(-1);          // never cut a refresh short because a key is waiting
-    {
-        // Ctrl-S and Ctrl-Q must not freeze the screen.
-        termios mode;
-        tcgetattr(STDIN_FILENO, &mode);
-        mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
-        tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-        def_prog_mode();
-    }
-
-    const bool mono = options.monochrome || environmentSet("NO_COLOR") || !has_colors();
-    if (!mono && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS >= 1 + 16 * 8) {
-            impl_->colours = Impl::Colours::SIXTEEN;
-            for (int bg = 0; bg < 8; ++bg)
-                for (int fg = 0; fg < 16; ++fg)
-                    init_pair(static_cast<short>(1 + fg + 16 * bg),
-                              static_cast<short>(PC_TO_CURSES[fg & 7] + (fg & 8)), PC_TO_CURSES[bg]);
-        } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-            impl_->colours = Impl::Colours::EIGHT;
-            assume_default_colors(COLOR_BLACK, COLOR_BLACK);  // pair 0 is black on black
-            for (short bg = 0; bg < 8; ++bg)
-                for (short fg = 0; fg < 8; ++fg)
-                    if (bg * 8 + fg > 0)
-                        init_pair(static_cast<short>(bg * 8 + fg), fg, bg);
+        const auto byte = static_cast<std::uint8_t>(b);
+        if (m.utf8) {
+            const char32_t g = cp437ToUnicode(byte);
+            appendUtf8(m.glyphs[b], wcwidth(static_cast<wchar_t>(g)) == 1 ? g : U'?');
+        } else {
+            const auto [letter, isLineDrawing] = asciiGlyph(byte);
+            m.lineDrawing[b] = isLineDrawing && hasLineDrawing;
+            m.glyphs[b] = std::string(1, isLineDrawing && !hasLineDrawing ? lineDrawingFallback(letter) : letter);
         }
     }
-    if (impl_->colours == Impl::Colours::MONO)
-        impl_->palette = Palette::MONOCHROME;
-    else if (options.night || environmentOn("SUITE_NIGHT"))
-        impl_->palette = Palette::NIGHT;
-    else
-        impl_->palette = Palette::COLOUR;
-    setPalette(impl_->palette);
-    impl_->soundOn = options.sound && !environmentSet("SUITE_NO_SOUND");
+    m.readSize();
+    m.lastCellScrolls = terminfo::flag("am") && !terminfo::flag("xenl");
+    m.writer = FrameWriter(terminalStrings(), m.columns);
+    m.clear = terminfo::text("clear");
+    m.bellText = terminfo::text("bel");
+    if (m.bellText.empty())
+        m.bellText = "\a";
 
-    std::string leave;
-    appendCapability(leave, "sgr0");
-    appendCapability(leave, "cnorm");
-    appendCapability(leave, "rmkx");
-    appendCapability(leave, "rmcup");
+    const int colourCount = terminfo::number("colors");
+    const bool canColour = !terminfo::text("setaf", 1).empty() && !terminfo::text("setab", 1).empty();
+    const bool mono = options.monochrome || environmentSet("NO_COLOR") || !canColour;
+    if (!mono && colourCount >= 16)
+        m.colours = Impl::Colours::SIXTEEN;
+    else if (!mono && colourCount >= 8)
+        m.colours = Impl::Colours::EIGHT;
+    if (m.colours == Impl::Colours::MONO)
+        m.palette = Palette::MONOCHROME;
+    else if (options.night || environmentOn("SUITE_NIGHT"))
+        m.palette = Palette::NIGHT;
+    else
+        m.palette = Palette::COLOUR;
+    setPalette(m.palette);
+    m.soundOn = options.sound && !environmentSet("SUITE_NO_SOUND");
+
+    // Keys one by one without echo, Ctrl-C still a signal, Enter as CR, and
+    // Ctrl-S and Ctrl-Q not freezing the screen.
+    termios programMode = userMode;
+    programMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    programMode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+    programMode.c_cc[VMIN] = 1;
+    programMode.c_cc[VTIME] = 0;
+
+    // In: the second screen where there is one, the line-drawing set enabled.
+    m.enter = terminfo::text("smcup") + terminfo::text("enacs");
+    // Out: normal attributes, the cursor, the user's screen. A terminal
+    // without a second screen (a vt100) is cleared instead, so the shell
+    // does not go on over the program's last screen.
+    const std::string rmcup = terminfo::text("rmcup");
+    std::string leave = terminfo::text("sgr0") + terminfo::text("rmacs") + terminfo::text("cnorm") + rmcup;
+    if (rmcup.empty())
+        leave += m.clear;
     restore::setLeaveSequence(leave.data(), leave.size());
 
     consoleOpen = true;
-    // Ctrl-Z is left to curses, which redraws the screen after "fg".
-    restore::install({.faults = true, .suspend = false});
+    restore::take(userMode, programMode);
+    tcsetattr(STDIN_FILENO, TCSANOW, &programMode);
+    restore::install({.faults = true, .suspend = true});
     static bool exitHookSet = false;
     if (!exitHookSet) {
         std::atexit(leaveTerminal);
@@ -351,17 +408,14 @@ TerminalConsole::TerminalConsole(TerminalOptions options) : impl_(std::make_uniq
         exitHookSet = true;
     }
     previousTerminate = std::set_terminate(leaveOnTerminate);
-
-    werase(stdscr);
-    clearok(curscr, TRUE);
+    writeAll(m.enter);
 }
 
 TerminalConsole::~TerminalConsole()
 {
     leaveTerminal();
     std::set_terminate(previousTerminate);
-    if (impl_->screen)
-        delscreen(impl_->screen);
+    terminfo::unload();
     consoleOpen = false;
 }
 
@@ -374,48 +428,49 @@ void TerminalConsole::refresh()
 {
     Impl& m = *impl_;
     m.checkSize();
+    std::string frame;
     if (m.tooSmall) {
         if (!m.messageShown) {
-            werase(stdscr);
-            const std::string msg = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(COLS) +
-                                    " x " + std::to_string(LINES) + " now).";
-            // In the program's normal attribute: on an eight-colour terminal
-            // pair 0 is black on black.
-            attr_t attrs;
-            short pair;
-            m.style(NORMAL_ATTR, attrs, pair);
-            wattr_set(stdscr, attrs, pair, nullptr);
-            mvwaddnstr(stdscr, 0, 0, msg.c_str(), COLS);
-            wattr_set(stdscr, A_NORMAL, 0, nullptr);
-            if (m.cursorShape != 0)
-                curs_set(0);
-            m.cursorShape = 0;
-            wnoutrefresh(stdscr);
-            doupdate();
+            m.writer.forget(m.columns);
+            frame = m.clear;
+            std::string msg = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(m.columns) +
+                              " x " + std::to_string(m.lines) + " now).";
+            if (static_cast<int>(msg.size()) > m.columns)
+                msg.resize(static_cast<std::size_t>(m.columns));
+            // In the program's normal attribute: the terminal's own colours
+            // could be anything.
+            const TerminalLook look = m.lookOf(NORMAL_ATTR);
+            for (std::size_t i = 0; i < msg.size(); ++i)
+                m.writer.put(frame, 0, static_cast<int>(i), look, std::string(1, msg[i]));
+            m.writer.cursor(frame, false, 0, 0);
+            writeAll(frame);
             m.messageShown = true;
             m.shownValid = false;
         }
         return;
     }
+    if (!m.shownValid) {
+        m.writer.forget(m.columns);
+        frame = m.clear;
+    }
+    const bool skipLastCell = m.lastCellScrolls && m.lines == ROWS && m.columns == COLUMNS;
     const auto& now = cells();
-    for (int row = 1; row <= ROWS; ++row)
-        for (int col = 1; col <= COLUMNS; ++col) {
-            const int i = (row - 1) * COLUMNS + (col - 1);
-            if (!m.shownValid || now[i] != m.shown[i]) {
-                m.drawCell(col, row, now[i]);
-                m.shown[i] = now[i];
-            }
+    for (int row = 0; row < ROWS; ++row)
+        for (int col = 0; col < COLUMNS; ++col) {
+            const int i = row * COLUMNS + col;
+            if (m.shownValid && now[i] == m.shown[i])
+                continue;
+            m.shown[i] = now[i];
+            if (skipLastCell && row == ROWS - 1 && col == COLUMNS - 1)
+                continue;
+            TerminalLook look = m.lookOf(now[i].attr);
+            look.lineDrawing = m.lineDrawing[now[i].ch];
+            m.writer.put(frame, row, col, look, m.glyphs[now[i].ch]);
         }
     m.shownValid = true;
     const Rect w = currentWindow();
-    wmove(stdscr, w.y1 + whereY() - 2, w.x1 + whereX() - 2);
-    const int shape = cursorVisible() ? 1 : 0;
-    if (shape != m.cursorShape) {
-        curs_set(shape);
-        m.cursorShape = shape;
-    }
-    wnoutrefresh(stdscr);
-    doupdate();
+    m.writer.cursor(frame, cursorVisible(), w.y1 + whereY() - 2, w.x1 + whereX() - 2);
+    writeAll(frame);
 }
 
 bool TerminalConsole::keyPressed()
@@ -493,7 +548,7 @@ void TerminalConsole::bell()
     if (m.lastBell != Clock::time_point::min() && t - m.lastBell < std::chrono::milliseconds(1000 / BELLS_PER_SECOND))
         return;
     m.lastBell = t;
-    beep();
+    writeAll(m.bellText);
 }
 
 void TerminalConsole::delay(unsigned ms)

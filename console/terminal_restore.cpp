@@ -15,6 +15,7 @@ namespace {
 // Non-zero while the terminal is in the program's mode and must be given back.
 volatile std::sig_atomic_t terminalTaken = 0;
 volatile std::sig_atomic_t resizePending = 0;
+volatile std::sig_atomic_t resumePending = 0;
 termios userMode;
 termios programMode;
 char leaveSequence[LEAVE_CAPACITY];
@@ -25,6 +26,19 @@ constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int SIGNAL_SLOTS = 32;
 struct sigaction previousAction[SIGNAL_SLOTS];
 bool ours[SIGNAL_SLOTS] = {};
+
+void writeLeaveSequence()
+{
+    std::size_t done = 0;
+    while (done < leaveLength) {
+        const ssize_t n = ::write(STDOUT_FILENO, leaveSequence + done, leaveLength - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+}
 
 void reraiseWithDefault(int sig)
 {
@@ -68,8 +82,10 @@ void onSuspend(int)
 {
     const int savedErrno = errno;
     const bool wasTaken = terminalTaken != 0;
-    if (wasTaken)
+    if (wasTaken) {
+        writeLeaveSequence();
         tcsetattr(STDIN_FILENO, TCSANOW, &userMode);
+    }
     struct sigaction ourAction {};
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
@@ -81,8 +97,10 @@ void onSuspend(int)
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // blocked while its own handler runs
     raise(SIGTSTP);                            // stops here until SIGCONT
     sigaction(SIGTSTP, &ourAction, nullptr);
-    if (wasTaken)
+    if (wasTaken) {
         tcsetattr(STDIN_FILENO, TCSANOW, &programMode);
+        resumePending = 1;
+    }
     errno = savedErrno;
 }
 
@@ -137,13 +155,7 @@ void releaseFromSignal()
         return;
     terminalTaken = 0;
     const int savedErrno = errno;
-    std::size_t done = 0;
-    while (done < leaveLength) {
-        const ssize_t n = ::write(STDOUT_FILENO, leaveSequence + done, leaveLength - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    writeLeaveSequence();
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &userMode);
     errno = savedErrno;
 }
@@ -193,6 +205,16 @@ bool resized()
 void clearResized()
 {
     resizePending = 0;
+}
+
+bool resumed()
+{
+    return resumePending != 0;
+}
+
+void clearResumed()
+{
+    resumePending = 0;
 }
 
 }  // namespace console::restore

@@ -23,9 +23,9 @@ namespace console::restore {
 struct Handlers {
     // SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT.
     bool faults = false;
-    // SIGTSTP (Ctrl-Z): the shell gets the user's mode while the program is
-    // stopped, and the program's mode comes back after "fg". For a program
-    // that does not leave this to a library of its own.
+    // SIGTSTP (Ctrl-Z): the shell gets the user's mode (and the leave
+    // sequence) while the program is stopped, and the program's mode comes
+    // back after "fg", with resumed() true.
     bool suspend = false;
 };
 
@@ -57,5 +57,9 @@ void uninstall();
 // True once a resize signal came since the last call that cleared it.
 bool resized();
 void clearResized();
+// True once the program came back from a Ctrl-Z stop since the last call
+// that cleared it: a cell terminal draws its screen again.
+bool resumed();
+void clearResumed();
 
 }  // namespace console::restore

@@ -200,7 +200,7 @@ TEST_F(CatalogueFile, WhereTheDataEnds)
     // A long name line at the end: the warning shows its start.
     const std::string longLine(4000, 'x');
     readAll(write("end.cat", rec + "\r\n" + longLine), entries, reader);
-    EXPECT_NE(reader.warning().find("\"" + longLine.substr(0, 40) + "...\""), std::string::npos) << reader.warning();
+    EXPECT_NE(reader.warning().find('"' + longLine.substr(0, 40) + R"(...")"), std::string::npos) << reader.warning();
     EXPECT_LT(reader.warning().size(), 200u);
 }
 

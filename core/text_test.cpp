@@ -49,12 +49,19 @@ TEST(Printable, ControlBytesBecomeQuestionMarksAndTabsBlanks)
 
 TEST(Printable, QuotedInputIsCutAtFortyCharacters)
 {
-    EXPECT_EQ(core::quotedText("x.5"), "\"x.5\"");
-    EXPECT_EQ(core::quotedText(""), "\"\"");
     const std::string forty(40, 'a');
-    EXPECT_EQ(core::quotedText(forty), "\"" + forty + "\"");
-    EXPECT_EQ(core::quotedText(forty + "b"), "\"" + forty + "...\"");
-    EXPECT_EQ(core::quotedText(std::string(200'000'000 / 1000, '\0')), "\"" + std::string(40, '?') + "...\"");
+    struct Case {
+        std::string text, quoted;
+    };
+    const Case cases[] = {
+        {"x.5", R"("x.5")"},
+        {"", R"("")"},
+        {forty, '"' + forty + '"'},
+        {forty + "b", '"' + forty + R"(...")"},
+        {std::string(200'000, '\0'), '"' + std::string(40, '?') + R"(...")"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::quotedText(c.text), c.quoted) << c.quoted;
 }
 
 TEST(Numbers, WholeAndDecimalSyntax)

@@ -4,8 +4,11 @@
 #include "core/catalogue.h"
 #include "core/text.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace vosk {
 
@@ -93,15 +96,70 @@ bool reopenCatalogue(OPENCATALOGUEFILE& cat)
 bool openCatalogue(OPENCATALOGUEFILE& cat, const fs::path& baseDir, std::string_view typed)
 {
     cat = OPENCATALOGUEFILE{};
-    std::string name = catalogueNameAsTyped(typed);
-    if (!pathExists(resolved(baseDir, name))) {
-        const std::string shortName = CATFILENAME(typed);
-        if (pathExists(resolved(baseDir, shortName)))
-            name = shortName;
+    // The prompt shows [.CAT] and catalogues from old systems carry capitals:
+    // where the program added ".cat" itself, ".CAT" is tried beside it.
+    std::vector<std::string> names;
+    for (const std::string& name : {catalogueNameAsTyped(typed), CATFILENAME(typed)}) {
+        names.push_back(name);
+        if (name.ends_with(".cat") && !std::string_view(typed).ends_with(".cat"))
+            names.push_back(name.substr(0, name.size() - 4) + ".CAT");
     }
-    cat.name = name;
-    cat.path = resolved(baseDir, name);
+    std::string chosen = names.front();
+    for (const std::string& name : names)
+        if (pathExists(resolved(baseDir, name))) {
+            chosen = name;
+            break;
+        }
+    cat.name = chosen;
+    cat.path = resolved(baseDir, chosen);
     return reopenCatalogue(cat);
+}
+
+std::string openFailure(const OPENCATALOGUEFILE& cat, std::size_t room)
+{
+    std::string reason;
+    std::error_code ec;
+    const fs::file_status st = fs::status(cat.path, ec);
+    if (!fs::exists(st))
+        reason = "no such file";
+    else if (fs::is_directory(st))
+        reason = "is a folder, not a file";
+    else if (!fs::is_regular_file(st))
+        reason = "is not a plain file";
+    else if (core::LineReader reader; !reader.open(cat.path))
+        reason = std::strerror(reader.errorNumber());
+    else
+        reason = "holds no star";
+    return shownCatalogueName(core::printable(cat.name), room) + ": " + reason;
+}
+
+long findStarByName(const OPENCATALOGUEFILE& cat, std::string_view typed)
+{
+    auto folded = [](std::string_view text) {
+        std::string out;
+        for (const char c : text)
+            if (c != ' ' && c != '\t')
+                out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        return out;
+    };
+    const std::string wanted = folded(typed);
+    core::LineReader reader;
+    if (wanted.empty() || !isPlainFile(cat.path) || !reader.open(cat.path))
+        return 0;
+    // Name lines are the odd lines; the number lines are passed over unread.
+    for (long k = 1; k <= cat.count; ++k) {
+        std::string_view line;
+        const core::LineReader::Result r = reader.next(line);
+        if (r == core::LineReader::LINE && folded(catalogueStarName(line)) == wanted)
+            return k;
+        if (r == core::LineReader::TOO_LONG)
+            reader.skip();
+        else if (r != core::LineReader::LINE)
+            return 0;
+        if (reader.skip() != core::LineReader::LINE)
+            return 0;
+    }
+    return 0;
 }
 
 std::string shownCatalogueName(const std::string& name, std::size_t room)

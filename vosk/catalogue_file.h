@@ -25,11 +25,23 @@ std::string CATFILENAME(std::string_view text);
 std::string catalogueNameAsTyped(std::string_view text);
 
 // Opens and counts a catalogue: the name as typed (with ".cat" added when it
-// has no extension), relative to baseDir unless absolute; when that does not
-// exist, its 8.3 form. False when neither can be read as a file; the
-// catalogue is then closed. The count is the number of pairs of lines up to
-// a Ctrl-Z or the end of the file, blank lines at the end not counted.
+// has no extension, or ".CAT" when only that exists), relative to baseDir
+// unless absolute; when that does not exist, its 8.3 form (again .cat or
+// .CAT). False when none can be read as a file; the catalogue is then closed
+// with the name tried in cat.name and cat.path. The count is the number of
+// pairs of lines up to a Ctrl-Z or the end of the file, blank lines at the
+// end not counted.
 bool openCatalogue(OPENCATALOGUEFILE& cat, const std::filesystem::path& baseDir, std::string_view typed);
+
+// Why the catalogue tried last could not be opened, for the line below the
+// opening error: "NAME: no such file", "NAME: Permission denied", "NAME:
+// holds no star", ...; NAME is cut to room characters as shown.
+std::string openFailure(const OPENCATALOGUEFILE& cat, std::size_t room);
+
+// The position (from 1) of the first star of the open catalogue whose name
+// is the typed text, letter case and blanks ignored ("rzcas" finds "RZ
+// Cas"); 0 when none is.
+long findStarByName(const OPENCATALOGUEFILE& cat, std::string_view typed);
 
 // Opens a catalogue again by its resolved path, as after a failed attempt
 // at another one.

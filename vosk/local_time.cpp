@@ -11,17 +11,17 @@ namespace {
 // Days of each month in a common year.
 constexpr int MONTH_DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
+// Hundredths of a second in a day.
+constexpr long long HUNDREDTHS_PER_DAY = 24LL * 3600 * 100;
+
+}  // namespace
+
 int daysInMonth(int month, int year)
 {
     if (month == 2 && core::ISLEAPYEAR(year))
         return 29;
     return MONTH_DAYS[month - 1];
 }
-
-// Hundredths of a second in a day.
-constexpr long long HUNDREDTHS_PER_DAY = 24LL * 3600 * 100;
-
-}  // namespace
 
 void ADDHOURS(int& day, int& month, int& year, double& hours, double deltaHours)
 {

@@ -124,7 +124,7 @@ TEST_F(SettingsFile, MalformedValuesNameTheirLine)
         {"", 1, "empty"},
         // bad input is quoted in at most 40 characters, control bytes shown as '?'
         {"Home\n1.5 48.2 1 " + std::string(3000, 'y') + "\n", 2, "EAST hour angle correction \"" + std::string(40, 'y') + "...\""},
-        {std::string("Home\n1.5\x1b[2J\0\xe9 48.2\n", 22), 2, "longitude \"1.5?[2J??\" is not a number"},
+        {"Home\n1.5\x1b[2J" + std::string(1, '\0') + "\xe9 48.2\n", 2, "longitude \"1.5?[2J??\" is not a number"},
         {"Home\n1.5 " + huge + "\n", 2, "the line is longer than 4096 bytes"},
         {huge + "\n1.5 48.2\n", 1, "the line is longer than 4096 bytes"},
     };

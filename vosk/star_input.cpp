@@ -18,6 +18,8 @@ constexpr std::size_t ANSWER_MAX = 60;
 constexpr std::size_t FILE_NAME_MAX = 200;
 // Room for the catalogue name after "   Star File : " in the box.
 constexpr std::size_t STAR_FILE_ROOM = 56;
+// Room for the name of the file tried before the reason it could not be opened.
+constexpr std::size_t REASON_ROOM = 40;
 // Typed declinations stay clear of the pole, where the azimuth has no value.
 constexpr double DECLINATION_LIMIT = 89;
 constexpr double DEFAULT_EQUINOX = 1950.0;
@@ -80,11 +82,16 @@ double readCoordinate(console::Console& con, bool& parsed)
 
 std::string epochText(double equinox) { return fixedInWidth(equinox, 6, 1, EQUINOX_ROOM); }
 
-void waitForKeyAfter(console::Console& con, const std::string& message)
+// The bell, the message, the reason on the line below (if any), and a key.
+void waitForKeyAfter(console::Console& con, const std::string& message, const std::string& reason = {})
 {
     con.bell();
     con.writeln();
     con.write(message);
+    if (!reason.empty()) {
+        con.writeln();
+        con.write("   " + reason);
+    }
     FLUSHKEYS(con);
     readKeyCode(con);
     FLUSHKEYS(con);
@@ -101,7 +108,10 @@ void openWithFallback(VOSK& v, const std::string& typed, const OPENCATALOGUEFILE
     // read (no permission) is an opening error like a missing one.
     const bool empty = v.catalogue.count == 0 && std::filesystem::is_regular_file(v.catalogue.path, ec) &&
                        std::ifstream(v.catalogue.path).is_open();
-    waitForKeyAfter(con, empty ? NO_STARS : OPEN_ERROR);
+    if (empty)
+        waitForKeyAfter(con, NO_STARS);
+    else
+        waitForKeyAfter(con, OPEN_ERROR, openFailure(v.catalogue, REASON_ROOM));
     if (previous) {
         v.catalogue = *previous;
         if (!reopenCatalogue(v.catalogue))
@@ -238,6 +248,11 @@ bool CHOOSESTAR(VOSK& v, TARGETSTAR& star)
         }
         const auto value = core::parseWhole(line);
         if (!value) {
+            // not a number: the first star of that name, as the observer
+            // knows it, rather than its place among thousands
+            k = findStarByName(v.catalogue, line);
+            if (k > 0)
+                break;
             badNumber(con);
             continue;
         }

@@ -2,6 +2,8 @@
 
 #include "vosk/star_input.h"
 
+#include <sys/stat.h>
+
 namespace vosk::testing {
 namespace {
 
@@ -21,22 +23,22 @@ protected:
 
 TEST_F(Coordinates, PromptsInTheirPlaces)
 {
-    TestConsole con(fixedClock());
-    start(con, "");
-    ASSERT_TRUE(exhausted);
-    EXPECT_EQ(con.cell(4, 5).ch, 201);
-    EXPECT_TRUE(textAt(con, 5, 6, "   Enter Star Name :  Algol"));
-    EXPECT_TRUE(textAt(con, 5, 7, "   Enter Star Coordinates : "));
-    EXPECT_TRUE(textAt(con, 5, 8, "            RIGHT ASCENSION (hh:mm:ss.sss) :  "));
-    TestConsole dec(fixedClock());
-    start(dec, "2:3:4\r");
-    EXPECT_TRUE(textAt(dec, 5, 9, "                DECLINATION (\xF8\xF8:'':\"\".\"\"\") :  "));
-    TestConsole epoch(fixedClock());
-    start(epoch, "2:3:4\r40:50\r");
-    EXPECT_TRUE(textAt(epoch, 5, 10, "                            EPOCH [1950.0] :  "));
-    TestConsole sure(fixedClock());
-    start(sure, "2:3:4\r40:50\r\r");
-    EXPECT_TRUE(textAt(sure, 29, 20, "-  Are You sure, is all OK ?  (Y/N) [Y] "));
+    // each answer brings the next prompt to its row
+    struct Case { const char* answers; int row; std::string prompt; } cases[] = {
+        {"", 6, "   Enter Star Name :  Algol"},
+        {"", 7, "   Enter Star Coordinates : "},
+        {"", 8, "            RIGHT ASCENSION (hh:mm:ss.sss) :  "},
+        {"2:3:4\r", 9, "                DECLINATION (\xF8\xF8:'':\"\".\"\"\") :  "},
+        {"2:3:4\r40:50\r", 10, "                            EPOCH [1950.0] :  "},
+        {"2:3:4\r40:50\r\r", 20, "                        -  Are You sure, is all OK ?  (Y/N) [Y] "},
+    };
+    for (const auto& c : cases) {
+        TestConsole con(fixedClock());
+        start(con, c.answers);
+        ASSERT_TRUE(exhausted);
+        EXPECT_EQ(con.cell(4, 5).ch, 201);
+        EXPECT_TRUE(textAt(con, 5, c.row, c.prompt)) << c.prompt;
+    }
 }
 
 TEST_F(Coordinates, WrongRightAscensionsAndTheirMessages)
@@ -154,38 +156,37 @@ protected:
     }
 };
 
-TEST_F(Catalogue, PositionAnswers)
+TEST_F(Catalogue, PositionAndNameAnswers)
 {
-    TestConsole first(fixedClock());
-    first.keys("\rF");
-    run(first, "twelve");
-    EXPECT_TRUE(textAt(first, 5, 6, "   Star File : twelve.cat"));
-    EXPECT_TRUE(textAt(first, 5, 7, "   Enter Star Position in File (1..12) : [1] "));
-
-    TestConsole outside(fixedClock());
-    outside.keys("\rF13\r");
-    run(outside, "twelve");
-    EXPECT_TRUE(textAt(outside, 5, 7, "   Enter Star Position in File (1..12) : [1] " + std::string(27, ' ')));
-    EXPECT_TRUE(textAt(outside, 5, 8, std::string(72, ' ')));
-    EXPECT_TRUE(outside.sounds().empty());
-
-    TestConsole bad(fixedClock());
-    bad.keys("\rF2x\r");
-    run(bad, "twelve");
-    EXPECT_TRUE(textAt(bad, 5, 9, "       BAD NUMBER FORMAT !!!"));
-    EXPECT_TRUE(textAt(bad, 5, 11, "       REPEAT !     Press any key ..."));
-
-    TestConsole empty(fixedClock());
-    empty.keys("\rF\r");
-    run(empty, "twelve");
-    EXPECT_TRUE(textAt(empty, 5, 9, "   STAR : Star 1  "));
-    EXPECT_TRUE(textAt(empty, 5, 10, "   R.A.=  01:30:00.000,  Decl.= 11:15:00.000   (2000.0)"));
-    EXPECT_TRUE(textAt(empty, 5, 12, "               -  is THAT what You WANTED ?  (Y/N) [Y] "));
-
-    TestConsole twelfth(fixedClock());
-    twelfth.keys("\rF12\r");
-    run(twelfth, "twelve");
-    EXPECT_TRUE(textAt(twelfth, 5, 9, "   STAR : Star 12 "));
+    const std::string prompt = "   Enter Star Position in File (1..12) : [1] ";
+    struct Case { const char* answer; std::vector<std::pair<int, std::string>> rows; bool quiet; } cases[] = {
+        // the question, before any answer
+        {"", {{6, "   Star File : twelve.cat"}, {7, prompt}}, true},
+        // outside 1..12: asked again without a word
+        {"13\r", {{7, prompt + std::string(27, ' ')}, {8, std::string(72, ' ')}}, true},
+        // Enter takes the first star
+        {"\r", {{9, "   STAR : Star 1  "},
+                {10, "   R.A.=  01:30:00.000,  Decl.= 11:15:00.000   (2000.0)"},
+                {12, "               -  is THAT what You WANTED ?  (Y/N) [Y] "}}, true},
+        {"12\r", {{9, "   STAR : Star 12 "}}, true},
+        // not a number: the star of that name, letter case and blanks ignored
+        {"star12\r", {{9, "   STAR : Star 12 "}}, true},
+        {" STAR 1\r", {{9, "   STAR : Star 1  "}}, true},
+        {"sTaR   7\r", {{9, "   STAR : Star 7  "},
+                       {10, "   R.A.=  07:30:00.000,  Decl.= 17:15:00.000   (2000.0)"}}, true},
+        // neither a number nor a name in the file
+        {"2x\r", {{9, "       BAD NUMBER FORMAT !!!"}, {11, "       REPEAT !     Press any key ..."}}, false},
+        {"Star 13\r", {{9, "       BAD NUMBER FORMAT !!!"}}, false},
+    };
+    for (const auto& c : cases) {
+        TestConsole con(fixedClock());
+        con.keys("\rF").keys(c.answer);
+        run(con, "twelve");
+        ASSERT_TRUE(exhausted);
+        for (const auto& [row, text] : c.rows)
+            EXPECT_TRUE(textAt(con, 5, row, text)) << '"' << c.answer << '"';
+        EXPECT_EQ(con.sounds().empty(), c.quiet) << '"' << c.answer << '"';
+    }
 }
 
 TEST_F(Catalogue, OptionalFieldsDecideThePhaseDisplay)
@@ -241,12 +242,37 @@ TEST_F(Catalogue, FailedOpenKeepsThePreviousCatalogue)
     run(con, "twelve");
     EXPECT_TRUE(textAt(con, 5, 8, "   Enter STAR FILE Name [.CAT] : missing"));
     EXPECT_TRUE(textAt(con, 5, 10, "   File Opening Error !!!     Press any key ..."));
+    EXPECT_TRUE(textAt(con, 5, 11, "   missing.cat: no such file" + std::string(44, ' ')));
 
     TestConsole after(fixedClock());
     after.keys("\rO").keys("missing\r ").keys("F");
     run(after, "twelve");
     EXPECT_TRUE(textAt(after, 5, 7, "   Enter Star Position in File (1..12) : [1] "));
+}
 
+TEST_F(Catalogue, TheReasonAFileCannotBeOpenedStandsBelowTheMessage)
+{
+    fs::create_directories(dir / "folder.cat");
+    ASSERT_EQ(::mkfifo((dir / "pipe.cat").c_str(), 0600), 0);
+    writeFile("locked.cat", "Star\r\n1 2 3 4 5 6\r\n");
+    fs::permissions(dir / "locked.cat", fs::perms::none);
+    const bool unreadable = !std::ifstream(dir / "locked.cat").is_open();  // root reads it anyway
+    struct Case { const char* typed; const char* reason; } cases[] = {
+        {"nothere", "   nothere.cat: no such file"},
+        {"folder", "   folder.cat: is a folder, not a file"},
+        {"pipe", "   pipe.cat: is not a plain file"},
+        {"locked", "   locked.cat: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.typed) == "locked" && !unreadable)
+            continue;
+        TestConsole con(fixedClock());
+        con.keys("\r").keys("O").keys(c.typed).keys("\r");
+        run(con);
+        EXPECT_TRUE(textAt(con, 5, 10, "   File Opening Error !!!     Press any key ...")) << c.typed;
+        EXPECT_TRUE(textAt(con, 5, 11, c.reason)) << c.typed;
+    }
+    fs::permissions(dir / "locked.cat", fs::perms::owner_all);
 }
 
 TEST_F(Catalogue, PreviousCatalogueGoneLeavesNoneOpen)
@@ -267,11 +293,18 @@ TEST_F(Catalogue, NamesAsTypedWithPathsAndTheShortForm)
 {
     writeFile("sub dir/my long catalogue.cat", "Star A\r\n1 2 3 4 5 6\r\n");
     writeFile("verylong.cat", "Star B\r\n1 2 3 4 5 6\r\nStar C\r\n1 2 3 4 5 6\r\n");
+    writeFile("BRIGHT.CAT", "Star D\r\n1 2 3 4 5 6\r\n");
+    writeFile("oldcapit.CAT", "Star G\r\n1 2 3 4 5 6\r\n");
+    writeFile("sub dir/OLDSTARS.CAT", "Star E\r\n1 2 3 4 5 6\r\nStar F\r\n1 2 3 4 5 6\r\n");
     struct Case { const char* typed; const char* shown; int count; } cases[] = {
         {"sub dir/my long catalogue", "sub dir/my long catalogue.cat", 1},
         {"verylongname.cat", "verylong.cat", 2},
         {"verylongname", "verylong.cat", 2},
         {"twelve.cat", "twelve.cat", 12},
+        // the prompt's [.CAT]: a capital extension is found when the name has none
+        {"BRIGHT", "BRIGHT.CAT", 1},
+        {"sub dir/OLDSTARS", "sub dir/OLDSTARS.CAT", 2},
+        {"oldcapitalsname", "oldcapit.CAT", 1},
     };
     for (const auto& c : cases) {
         TestConsole con(fixedClock());

@@ -6,6 +6,7 @@
 #include "core/sun.h"
 #include "zorv/range_check.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorv {
@@ -40,6 +41,15 @@ DATE NEXTDAY(DATE date, bool rangeChecks)
     return date;
 }
 
+void NIGHTGRID::STEP::setSidereal(double lstAngle_deg)
+{
+    lst_deg = lstAngle_deg;
+    cosLst = std::cos(lst_deg * core::DEG_TO_RAD);
+    sinLst = std::sin(lst_deg * core::DEG_TO_RAD);
+    cosLstTurn = std::cos((lst_deg + 360) * core::DEG_TO_RAD);
+    sinLstTurn = std::sin((lst_deg + 360) * core::DEG_TO_RAD);
+}
+
 NIGHTGRID MAKENIGHT(const DATE& evening, const SITECONFIG& config)
 {
     const core::SITE site = config.site();
@@ -60,7 +70,7 @@ NIGHTGRID MAKENIGHT(const DATE& evening, const SITECONFIG& config)
         step.jd = core::JULIANDATE(date.day, date.month, date.year) + t / 24;
         step.sunZenith_deg = core::SUNZENITHDIST(date.day, date.month, date.year, t, site);
         step.sky = core::TWILIGHTCLASS(step.sunZenith_deg);
-        step.lst_deg = core::LOCALSIDEREALANGLE(core::GSIDTIME(date.day, date.month, date.year, t), site);
+        step.setSidereal(core::LOCALSIDEREALANGLE(core::GSIDTIME(date.day, date.month, date.year, t), site));
     }
     night.morning = date;
     return night;
@@ -72,50 +82,66 @@ core::ECLIPSEWINDOW ECLIPSEWINDOWS(const core::STARREC& star)
                                 star.hasSecondary ? star.secondaryPhase : 0);
 }
 
-char WINDOWMARK(double phi, const core::ECLIPSEWINDOW& w)
+ECLIPSESTATE WINDOWSTATE(double phi, const core::ECLIPSEWINDOW& w)
 {
     const double h = w.halfEclipse_phase, k = w.halfTotality_phase;
-    char mark = ' ';
-    // Tested in this order, each hit replacing the mark: the primary minimum
-    // (around phase 0 and 1), then the secondary around E.
+    ECLIPSESTATE state = ECLIPSESTATE::OUTSIDE;
+    // Tested in this order, each hit replacing the state: the primary
+    // minimum (around phase 0 and 1), then the secondary around E.
     if (1 - h <= phi && phi < 1 - k)
-        mark = '>';
+        state = ECLIPSESTATE::DESCENDING;
     if (1 - k <= phi && phi < 1)
-        mark = '-';
+        state = ECLIPSESTATE::BOTTOM;
     if (phi == 0)
-        mark = '+';
+        state = ECLIPSESTATE::MINIMUM;
     if (0 < phi && phi <= k)
-        mark = '-';
+        state = ECLIPSESTATE::BOTTOM;
     if (k < phi && phi <= h)
-        mark = '<';
+        state = ECLIPSESTATE::ASCENDING;
     if (w.hasSecondary) {
         const double e = w.secondaryPhase;
         if (e - h <= phi && phi < e - k)
-            mark = '>';
+            state = ECLIPSESTATE::DESCENDING;
         if (e - k <= phi && phi < e)
-            mark = '-';
+            state = ECLIPSESTATE::BOTTOM;
         if (phi == e)
-            mark = '+';
+            state = ECLIPSESTATE::MINIMUM;
         if (e < phi && phi <= e + k)
-            mark = '-';
+            state = ECLIPSESTATE::BOTTOM;
         if (e + k < phi && phi <= e + h)
-            mark = '<';
+            state = ECLIPSESTATE::ASCENDING;
     }
-    return mark;
+    return state;
+}
+
+PLANSTAR PLANNEDSTAR(const core::STARREC& star)
+{
+    PLANSTAR p;
+    p.nameLength = static_cast<std::uint8_t>(std::min(star.name.size(), p.name.size()));
+    std::copy_n(star.name.begin(), p.nameLength, p.name.begin());
+    p.ra_hours = star.ra_hours;
+    p.dec_deg = star.dec_deg;
+    p.equinox_year = star.equinox_year;
+    p.epoch_jd = star.epoch_jd;
+    p.period_days = star.period_days;
+    p.windows = ECLIPSEWINDOWS(star);
+    return p;
 }
 
 namespace {
 
-char unobservable(char mark)
-{
-    switch (mark) {
-    case '>': return '\\';
-    case '<': return '/';
-    case '-': return '=';
-    case '+': return '#';
-    default: return mark;
-    }
-}
+// The sum formula cos(L - R) = cos L cos R + sin L sin R gives the cosine of
+// a zenith distance with no trigonometry per step. It differs from the
+// direct cosine by rounding alone, a few units of 1e-15 for the arguments of
+// any real position (checked against the direct computation on every star of
+// the real catalogue); decisions and printed digits are taken from it only
+// where the direct cosine lying within this slack of it could not change
+// them, and from the direct cosine otherwise.
+constexpr double COSINE_SLACK = 1e-9;
+// Right ascensions beyond this many degrees (a catalogue's odd fields) make
+// the sum formula's arguments large enough to lose that accuracy: the direct
+// cosine is used throughout.
+constexpr double SUM_FORMULA_MAX_DEG = 7200;
 
 // Whether the zenith distance of a star with cosine c is at most a limit,
 // decided as ACOSINE(c) / DEG_TO_RAD <= limit would decide it. The arc
@@ -138,16 +164,196 @@ public:
             return false;
         return core::ACOSINE(cosZ) / core::DEG_TO_RAD <= limit_;
     }
+    // within() of the direct cosine, from a cosine within COSINE_SLACK of it;
+    // direct() is called only where the two could decide differently.
+    template <class Direct>
+    bool withinNear(double cosNear, const Direct& direct) const
+    {
+        if (cosNear >= surelyWithin_ + COSINE_SLACK)
+            return true;
+        if (cosNear <= surelyBeyond_ - COSINE_SLACK)
+            return false;
+        return within(direct());
+    }
 
 private:
     static constexpr double MARGIN = 1e-7;
     double limit_, surelyWithin_, surelyBeyond_;
 };
 
-void appendTwoDigits(std::string& s, int value, char leading)
+// The zenith distance as the chart prints it, Int(ACOSINE(c) / DEG_TO_RAD +
+// 0.5) degrees, from the cosine: it steps from n to n + 1 where the cosine
+// passes bound[n], the cosine of n + 0.5 degrees as ACOSINE and DEG_TO_RAD
+// reckon them (ACOSINE's HALF_PI exceeds pi/2 by 5e-12).
+class ZenithDegrees {
+public:
+    ZenithDegrees()
+    {
+        const double halfPiExcess = core::HALF_PI - std::acos(0.0);
+        for (std::size_t n = 0; n < bound_.size(); ++n)
+            bound_[n] = std::cos((n + 0.5) * core::DEG_TO_RAD - halfPiExcess);
+    }
+    // From a cosine within COSINE_SLACK of the direct one; direct() is called
+    // only near a step, where the two could round differently.
+    template <class Direct>
+    int rounded(double cosNear, const Direct& direct) const
+    {
+        const auto above = std::partition_point(bound_.begin(), bound_.end(), [&](double b) { return b >= cosNear; });
+        const std::size_t n = above - bound_.begin();
+        const bool nearStep = (n > 0 && bound_[n - 1] - cosNear <= COSINE_SLACK) ||
+                              (n < bound_.size() && cosNear - bound_[n] <= COSINE_SLACK);
+        if (nearStep || n == bound_.size())
+            return static_cast<int>(core::INTPART(core::ACOSINE(direct()) / core::DEG_TO_RAD + 0.5));
+        return static_cast<int>(n);
+    }
+
+private:
+    std::array<double, 91> bound_;  // steps of 0..90 degrees: a star that is up is at most 90 degrees down
+};
+
+const ZenithDegrees& zenithDegrees()
 {
-    s += value >= 10 ? static_cast<char>('0' + value / 10) : leading;
-    s += static_cast<char>('0' + value % 10);
+    static const ZenithDegrees table;
+    return table;
+}
+
+bool darkSky(core::SKY sky)
+{
+    return sky == core::SKY::ASTRONOMICAL || sky == core::SKY::NIGHT;
+}
+
+int phasePercent(double phase)
+{
+    const int p = static_cast<int>(core::INTPART(100 * phase + 0.5));
+    return p == 100 ? 0 : p;
+}
+
+bool numberStep(int i)
+{
+    return i % 2 == 0;  // steps 1, 3, 5 ... counted from 1
+}
+
+}  // namespace
+
+STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zenithLimit, const SITECONFIG& config,
+                       LISTING mode)
+{
+    STARSEARCH result;
+    const core::ECLIPSEWINDOW& windows = star.windows;
+    // Phase first: in ONLY mode a star is listed for an observable eclipse
+    // state, which needs a window at a mark step under a dark sky; the phase
+    // costs a division where the zenith distance costs the trigonometry.
+    if (mode == LISTING::ONLY) {
+        bool anyWindow = false;
+        for (int i = 1; i < NIGHT_STEPS && !anyWindow; i += 2) {
+            const NIGHTGRID::STEP& s = night.steps[i];
+            anyWindow = s.sunZenith_deg >= 90 && darkSky(s.sky) &&
+                        WINDOWSTATE(PHASEOF(s.jd, star.epoch_jd, star.period_days), windows) != ECLIPSESTATE::OUTSIDE;
+        }
+        if (!anyWindow)
+            return result;
+    }
+
+    double ra = star.ra_hours;
+    double dec = star.dec_deg;
+    core::PRECESS(ra, dec, star.equinox_year, night.targetEpoch);
+
+    const double sinLat = std::sin(config.latitude_rad);
+    const double cosLat = std::cos(config.latitude_rad);
+    const double d = dec * core::DEG_TO_RAD;
+    const double sinDec = std::sin(d);
+    const double cosDec = std::cos(d);
+
+    // The cosine of the zenith distance is at most sin(lat) sin(dec) +
+    // cos(lat) |cos(dec)|: on the meridian, or below the pole for a
+    // declination that precession carried past 90 degrees. A star that stays
+    // well below the horizon even there never rises at this site: every flag
+    // stays false.
+    constexpr double NEVER_UP_COSINE = -1e-6;
+    if (sinLat * sinDec + cosLat * std::abs(cosDec) < NEVER_UP_COSINE)
+        return result;
+
+    const double raAngle = 15 * ra;  // degrees, as HOURANGLEDEG forms it
+    const bool sumFormula = std::abs(raAngle) <= SUM_FORMULA_MAX_DEG;
+    const double cosRa = std::cos(raAngle * core::DEG_TO_RAD);
+    const double sinRa = std::sin(raAngle * core::DEG_TO_RAD);
+    const double fixedPart = sinLat * sinDec;
+    const double hourPart = cosLat * cosDec;
+
+    const ZenithLimit horizon(90);
+    const ZenithLimit limit(zenithLimit);
+    // Per step the cosine of the star's zenith distance, needed only while
+    // the Sun is down (a daylit step shows dots whatever the star does).
+    std::array<double, NIGHT_STEPS> cosZenith;
+    for (int i = 0; i < NIGHT_STEPS; ++i) {
+        const NIGHTGRID::STEP& s = night.steps[i];
+        STEPSTATE& state = result.steps[i];
+        if (s.sunZenith_deg < 90)
+            continue;
+        state.dark = true;
+        const auto direct = [&] {
+            return core::COSZENITHFROMTRIG(sinLat, cosLat, sinDec, cosDec, core::HOURANGLEDEG(ra, s.lst_deg));
+        };
+        double c;
+        if (sumFormula) {
+            // HOURANGLEDEG adds 360 degrees to a negative difference.
+            const bool turned = s.lst_deg - raAngle < 0;
+            const double cosHour = turned ? s.cosLstTurn * cosRa + s.sinLstTurn * sinRa
+                                          : s.cosLst * cosRa + s.sinLst * sinRa;
+            c = fixedPart + hourPart * cosHour;
+        } else {
+            c = direct();
+        }
+        cosZenith[i] = c;
+        state.up = horizon.withinNear(c, direct);
+        const bool withinLimit = limit.withinNear(c, direct);
+        if (numberStep(i)) {
+            if (state.up)
+                result.altitudeShown = true;
+            if (withinLimit)
+                result.visibleAtNight = true;
+        } else if (state.up) {
+            state.eclipse = WINDOWSTATE(PHASEOF(s.jd, star.epoch_jd, star.period_days), windows);
+            state.observable = withinLimit && darkSky(s.sky);
+            if (state.eclipse != ECLIPSESTATE::OUTSIDE && state.observable)
+                result.minimumSeen = true;
+        }
+    }
+    if (!result.listed(mode))
+        return result;
+
+    const ZenithDegrees& degrees = zenithDegrees();
+    for (int i = 0; i < NIGHT_STEPS; i += 2) {
+        const NIGHTGRID::STEP& s = night.steps[i];
+        STEPSTATE& state = result.steps[i];
+        if (!state.up)
+            continue;
+        state.phase_percent = phasePercent(PHASEOF(s.jd, star.epoch_jd, star.period_days));
+        state.zenith_deg = degrees.rounded(cosZenith[i], [&] {
+            return core::COSZENITHFROMTRIG(sinLat, cosLat, sinDec, cosDec, core::HOURANGLEDEG(ra, s.lst_deg));
+        });
+    }
+    return result;
+}
+
+namespace {
+
+char markOf(ECLIPSESTATE state, bool observable)
+{
+    switch (state) {
+    case ECLIPSESTATE::DESCENDING: return observable ? '>' : '\\';
+    case ECLIPSESTATE::BOTTOM: return observable ? '-' : '=';
+    case ECLIPSESTATE::MINIMUM: return observable ? '+' : '#';
+    case ECLIPSESTATE::ASCENDING: return observable ? '<' : '/';
+    default: return ' ';
+    }
+}
+
+char* twoDigits(char* out, int value, char leading)
+{
+    *out++ = value >= 10 ? static_cast<char>('0' + value / 10 % 10) : leading;
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
 }
 
 char skyLetter(core::SKY sky)
@@ -163,98 +369,45 @@ char skyLetter(core::SKY sky)
 
 }  // namespace
 
+char WINDOWMARK(double phase, const core::ECLIPSEWINDOW& w)
+{
+    return markOf(WINDOWSTATE(phase, w), true);
+}
+
+void WRITECHARTS(const STARSEARCH& search, const NIGHTGRID& night, char* phase, char* zenith)
+{
+    for (int i = 0; i < NIGHT_STEPS; ++i) {
+        const STEPSTATE& state = search.steps[i];
+        if (numberStep(i)) {
+            if (!state.up) {
+                phase = std::copy_n("..", 2, phase);
+                zenith = std::copy_n("..", 2, zenith);
+            } else {
+                phase = twoDigits(phase, state.phase_percent, '0');
+                zenith = twoDigits(zenith, state.zenith_deg, ' ');
+            }
+        } else if (!state.dark) {
+            *phase++ = '.';
+            *zenith++ = '.';
+        } else {
+            *phase++ = state.up ? markOf(state.eclipse, state.observable) : '.';
+            *zenith++ = skyLetter(night.steps[i].sky);
+        }
+    }
+}
+
 STARNIGHT SEARCHSTAR(const core::STARREC& star, const NIGHTGRID& night, double zenithLimit, const SITECONFIG& config,
                      LISTING mode)
 {
-    double ra = star.ra_hours;
-    double dec = star.dec_deg;
-    core::PRECESS(ra, dec, star.equinox_year, night.targetEpoch);
-    const core::ECLIPSEWINDOW windows = ECLIPSEWINDOWS(star);
-
-    const double sinLat = std::sin(config.latitude_rad);
-    const double cosLat = std::cos(config.latitude_rad);
-    const double d = dec * core::DEG_TO_RAD;
-    const double sinDec = std::sin(d);
-    const double cosDec = std::cos(d);
-
-    // Per step the cosine of the star's zenith distance and its phase,
-    // needed only while the Sun is down (a daylit step shows dots whatever
-    // the star does).
-    const ZenithLimit horizon(90);
-    const ZenithLimit limit(zenithLimit);
-    std::array<double, NIGHT_STEPS> cosZenith{};
-    std::array<bool, NIGHT_STEPS> up{};
-    std::array<double, NIGHT_STEPS> phase{};
-    std::array<char, NIGHT_STEPS> mark{};
-
+    const STARSEARCH search = SEARCHNIGHT(PLANNEDSTAR(star), night, zenithLimit, config, mode);
     STARNIGHT result;
-    // The cosine of the zenith distance is at most sin(lat) sin(dec) +
-    // cos(lat) |cos(dec)|: on the meridian, or below the pole for a
-    // declination that precession carried past 90 degrees. A star that stays
-    // well below the horizon even there never rises at this site: every flag
-    // stays false.
-    constexpr double NEVER_UP_COSINE = -1e-6;
-    if (sinLat * sinDec + cosLat * std::abs(cosDec) < NEVER_UP_COSINE)
-        return result;
-    for (int i = 0; i < NIGHT_STEPS; ++i) {
-        const NIGHTGRID::STEP& s = night.steps[i];
-        if (s.sunZenith_deg < 90)
-            continue;
-        const double c = core::COSZENITHFROMTRIG(sinLat, cosLat, sinDec, cosDec, core::HOURANGLEDEG(ra, s.lst_deg));
-        cosZenith[i] = c;
-        up[i] = horizon.within(c);
-        const bool withinLimit = limit.within(c);
-        const bool numberStep = i % 2 == 0;  // steps 1, 3, 5 ... counted from 1
-        if (numberStep) {
-            if (up[i]) {
-                result.altitudeShown = true;
-                phase[i] = PHASEOF(s.jd, star.epoch_jd, star.period_days);
-            }
-            if (withinLimit)
-                result.visibleAtNight = true;
-        } else {
-            const core::SKY sky = s.sky;
-            const bool brightSky = sky == core::SKY::CIVIL || sky == core::SKY::NAUTICAL;
-            char m = '.';
-            if (up[i]) {
-                m = WINDOWMARK(PHASEOF(s.jd, star.epoch_jd, star.period_days), windows);
-                if (m != ' ') {
-                    if (!withinLimit || brightSky)
-                        m = unobservable(m);
-                    else
-                        result.minimumSeen = true;
-                }
-            }
-            mark[i] = m;
-        }
-    }
-    if (!result.listed(mode))
-        return result;
-
-    result.phaseChart.reserve(CHART_LENGTH);
-    result.zenithChart.reserve(CHART_LENGTH);
-    for (int i = 0; i < NIGHT_STEPS; ++i) {
-        const NIGHTGRID::STEP& s = night.steps[i];
-        const bool day = s.sunZenith_deg < 90;
-        if (i % 2 == 0) {
-            if (day || !up[i]) {
-                result.phaseChart += "..";
-                result.zenithChart += "..";
-            } else {
-                int p = static_cast<int>(core::INTPART(100 * phase[i] + 0.5));
-                if (p == 100)
-                    p = 0;
-                appendTwoDigits(result.phaseChart, p, '0');
-                const double z = core::ACOSINE(cosZenith[i]) / core::DEG_TO_RAD;
-                appendTwoDigits(result.zenithChart, static_cast<int>(core::INTPART(z + 0.5)), ' ');
-            }
-        } else if (day) {
-            result.phaseChart += '.';
-            result.zenithChart += '.';
-        } else {
-            result.phaseChart += mark[i];
-            result.zenithChart += skyLetter(s.sky);
-        }
+    result.minimumSeen = search.minimumSeen;
+    result.altitudeShown = search.altitudeShown;
+    result.visibleAtNight = search.visibleAtNight;
+    if (search.listed(mode)) {
+        result.phaseChart.assign(CHART_LENGTH, ' ');
+        result.zenithChart.assign(CHART_LENGTH, ' ');
+        WRITECHARTS(search, night, result.phaseChart.data(), result.zenithChart.data());
     }
     return result;
 }

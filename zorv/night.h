@@ -10,7 +10,9 @@
 #include "zorv/sites/site_config.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zorv {
 
@@ -40,6 +42,13 @@ struct NIGHTGRID {
         double sunZenith_deg;  // the Sun's zenith distance
         core::SKY sky;         // its twilight class
         double lst_deg;        // local sidereal angle
+        // cos and sin of lst_deg * DEG_TO_RAD and of (lst_deg + 360) *
+        // DEG_TO_RAD: the hour angle's cosine by the sum formula, for both
+        // forms HOURANGLEDEG gives (360 * DEG_TO_RAD is not quite 2 pi).
+        double cosLst, sinLst, cosLstTurn, sinLstTurn;
+
+        // Sets lst_deg and its sines and cosines.
+        void setSidereal(double lstAngle_deg);
     };
     DATE evening;              // the night's evening date
     DATE morning;              // the date reached at the last step
@@ -55,13 +64,58 @@ enum class LISTING { ONLY, ALL };
 // Number of characters of a chart line between its label and its end label.
 constexpr std::size_t CHART_LENGTH = 95;
 
-// The result of one star's night.
-struct STARNIGHT {
-    bool minimumSeen = false;     // an observable eclipse mark at some mark step
-    bool altitudeShown = false;   // a zenith distance written at some number step
+// Where a phase lies in a star's eclipse windows.
+enum class ECLIPSESTATE : std::uint8_t {
+    OUTSIDE,     // out of every window
+    DESCENDING,  // on the descending branch of a minimum
+    BOTTOM,      // on its flat bottom
+    MINIMUM,     // at the minimum itself
+    ASCENDING,   // on the ascending branch
+};
+
+// The windows' state of a phase in [0, 1): the primary minimum around 0 and
+// 1, then the secondary around its phase, the later test winning.
+ECLIPSESTATE WINDOWSTATE(double phase, const core::ECLIPSEWINDOW& w);
+
+// The eclipse windows of a star in phase units, from its corrected record.
+core::ECLIPSEWINDOW ECLIPSEWINDOWS(const core::STARREC& star);
+
+using core::PHASEOF;
+
+// A star as the search uses it, formed once from its catalogue record and
+// the same for every night: a plain record that may be copied byte for byte.
+struct PLANSTAR {
+    std::array<char, core::PLANNER_NAME_LENGTH> name{};  // the first nameLength characters are the name
+    std::uint8_t nameLength = 0;
+    double ra_hours = 0;         // at the equinox
+    double dec_deg = 0;          // at the equinox
+    double equinox_year = 2000;  // decimal year
+    double epoch_jd = 0;         // Julian Date of a primary minimum
+    double period_days = 0;      // above 0 for a star that is searched
+    core::ECLIPSEWINDOW windows{};
+
+    std::string_view nameText() const { return {name.data(), nameLength}; }
+};
+PLANSTAR PLANNEDSTAR(const core::STARREC& star);
+
+// What one star does over one night, step by step, as quantities.
+struct STEPSTATE {
+    bool dark = false;          // the Sun at or below the horizon (zenith distance 90 or more)
+    bool up = false;            // dark and the star at or above the horizon
+    // Mark steps (the even steps counted from 1), when up:
+    ECLIPSESTATE eclipse = ECLIPSESTATE::OUTSIDE;
+    bool observable = false;    // within the limit under a sky darker than nautical twilight
+    // Number steps (the odd ones), when up and the star is listed:
+    int phase_percent = 0;      // the phase in hundredths, 0..99, rounded
+    int zenith_deg = 0;         // the zenith distance, degrees, rounded
+};
+
+struct STARSEARCH {
+    bool minimumSeen = false;     // an observable eclipse state at some mark step
+    bool altitudeShown = false;   // the star up at some number step
     bool visibleAtNight = false;  // Sun down and the star within the limit at some number step
-    std::string phaseChart;       // 95 characters when listed, else empty
-    std::string zenithChart;      // 95 characters when listed, else empty
+    // Filled when the star is listed in the mode searched for.
+    std::array<STEPSTATE, NIGHT_STEPS> steps{};
 
     bool listed(LISTING mode) const
     {
@@ -69,18 +123,39 @@ struct STARNIGHT {
     }
 };
 
-// The eclipse windows of a star in phase units, from its corrected record.
-core::ECLIPSEWINDOW ECLIPSEWINDOWS(const core::STARREC& star);
+// Searches one star over one night. In ONLY mode a star with no eclipse
+// window at any mark step under a dark sky cannot be listed and comes back
+// at once with every flag false; otherwise the flags are those of the whole
+// night, and the steps are filled when the star is listed.
+//   zenithLimit_deg  the observer's limit, 20..90
+STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zenithLimit_deg,
+                       const SITECONFIG& config, LISTING mode);
+
+// The chart characters of a listed star's search, CHART_LENGTH each:
+// phase numbers and eclipse marks, zenith distances and sky letters.
+void WRITECHARTS(const STARSEARCH& search, const NIGHTGRID& night, char* phaseChart, char* zenithChart);
 
 // The mark of a phase in [0, 1): '>' descending branch, '-' bottom, '+' the
 // minimum itself, '<' ascending branch, ' ' outside all windows.
 char WINDOWMARK(double phase, const core::ECLIPSEWINDOW& w);
 
-using core::PHASEOF;
+// The result of one star's night with its two chart lines.
+struct STARNIGHT {
+    bool minimumSeen = false;
+    bool altitudeShown = false;
+    bool visibleAtNight = false;
+    std::string phaseChart;       // CHART_LENGTH characters when listed, else empty
+    std::string zenithChart;      // CHART_LENGTH characters when listed, else empty
 
-// Searches one star over one night and builds its two chart lines when it
-// is listed in the given mode. The star must have a period above 0.
-//   zenithLimit_deg  the observer's limit, 20..90
+    bool listed(LISTING mode) const
+    {
+        return altitudeShown && visibleAtNight && (mode == LISTING::ALL || minimumSeen);
+    }
+};
+
+// SEARCHNIGHT and WRITECHARTS in one: searches one star over one night and
+// builds its two chart lines when it is listed in the given mode. The star
+// must have a period above 0.
 STARNIGHT SEARCHSTAR(const core::STARREC& star, const NIGHTGRID& night, double zenithLimit_deg,
                      const SITECONFIG& config, LISTING mode);
 

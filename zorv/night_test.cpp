@@ -1,5 +1,6 @@
 #include "zorv/night.h"
 
+#include "core/angles.h"
 #include "core/calendar.h"
 #include "core/precession.h"
 #include "core/sun.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -106,7 +108,7 @@ zorv::NIGHTGRID handNight(double sunZenith, double phaseStart, double phasePerSt
     for (int i = 0; i < zorv::NIGHT_STEPS; ++i) {
         night.steps[i].sunZenith_deg = sunZenith;
         night.steps[i].sky = core::TWILIGHTCLASS(sunZenith);
-        night.steps[i].lst_deg = 0;
+        night.steps[i].setSidereal(0);
         night.steps[i].jd = 2451000.0 + (phaseStart + phasePerStep * i) * period;
     }
     return night;
@@ -184,12 +186,13 @@ TEST(SearchStar, ListingRuleOfBothModes)
 {
     // Visible all night, but never in eclipse (phase 0.5 everywhere, no secondary).
     const zorv::NIGHTGRID night = handNight(120, 0.5, 0, 2.0);
-    const zorv::STARNIGHT r = zorv::SEARCHSTAR(meridianStar(30, 0.2, 2.0), night, 75, zorv::SITE_A, zorv::LISTING::ONLY);
+    const zorv::STARNIGHT r = zorv::SEARCHSTAR(meridianStar(30, 0.2, 2.0), night, 75, zorv::SITE_A, zorv::LISTING::ALL);
     EXPECT_TRUE(r.altitudeShown);
     EXPECT_TRUE(r.visibleAtNight);
     EXPECT_FALSE(r.minimumSeen);
-    EXPECT_FALSE(r.listed(zorv::LISTING::ONLY));
     EXPECT_TRUE(r.listed(zorv::LISTING::ALL));
+    EXPECT_FALSE(zorv::SEARCHSTAR(meridianStar(30, 0.2, 2.0), night, 75, zorv::SITE_A, zorv::LISTING::ONLY)
+                     .listed(zorv::LISTING::ONLY));
     // Above the horizon but beyond the limit all night: shown, yet not visible.
     const zorv::STARNIGHT low = zorv::SEARCHSTAR(meridianStar(80, 0.2, 2.0), night, 75, zorv::SITE_A, zorv::LISTING::ALL);
     EXPECT_TRUE(low.altitudeShown);
@@ -272,6 +275,32 @@ TEST(SearchStar, DeclinationPastThePoleStillRises)
     EXPECT_EQ(fast.zenithChart, plain.zenithChart);
 }
 
+// Compares the search with the step-by-step computation for one star and
+// night, in both modes; the fast search returns early in ONLY mode, so only
+// the listing and the charts are compared there.
+::testing::AssertionResult sameAsStepByStep(const core::STARREC& star, const zorv::NIGHTGRID& grid, const DATE& evening,
+                                            double limit, const zorv::SITECONFIG& config, bool& listed)
+{
+    const zorv::STARNIGHT plain = plainSearch(star, evening, limit, config);
+    const zorv::STARNIGHT all = zorv::SEARCHSTAR(star, grid, limit, config, zorv::LISTING::ALL);
+    const zorv::STARNIGHT only = zorv::SEARCHSTAR(star, grid, limit, config, zorv::LISTING::ONLY);
+    listed = plain.listed(zorv::LISTING::ALL);
+    if (all.minimumSeen != plain.minimumSeen || all.altitudeShown != plain.altitudeShown ||
+        all.visibleAtNight != plain.visibleAtNight)
+        return ::testing::AssertionFailure() << star.name << ": flags differ";
+    if (only.listed(zorv::LISTING::ONLY) != plain.listed(zorv::LISTING::ONLY))
+        return ::testing::AssertionFailure() << star.name << ": listed in ONLY mode differs";
+    for (const zorv::STARNIGHT* fast : {&all, &only}) {
+        if (!fast->listed(fast == &all ? zorv::LISTING::ALL : zorv::LISTING::ONLY))
+            continue;
+        if (fast->phaseChart != plain.phaseChart || fast->zenithChart != plain.zenithChart)
+            return ::testing::AssertionFailure() << star.name << ":\n  " << fast->phaseChart << "\n  "
+                                                 << plain.phaseChart << "\n  " << fast->zenithChart << "\n  "
+                                                 << plain.zenithChart;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(SearchStar, SameChartsAsTheStepByStepComputation)
 {
     namespace fs = std::filesystem;
@@ -283,9 +312,11 @@ TEST(SearchStar, SameChartsAsTheStepByStepComputation)
     struct Night {
         const zorv::SITECONFIG* config;
         DATE evening;
+        double limit;
     };
-    const Night nights[] = {{&zorv::SITE_A, {14, 11, 2000}}, {&zorv::SITE_B, {21, 3, 2000}},
-                            {&zorv::SITE_D, {28, 2, 2001}}, {&zorv::SITE_C, {21, 6, 2013}}};
+    const Night nights[] = {{&zorv::SITE_A, {14, 11, 2000}, 75}, {&zorv::SITE_B, {21, 3, 2000}, 75},
+                            {&zorv::SITE_D, {28, 2, 2001}, 60}, {&zorv::SITE_C, {21, 6, 2013}, 75},
+                            {&zorv::SITE_E, {3, 1, 1995}, 90}};
     long compared = 0, listed = 0;
     for (const Night& n : nights) {
         const zorv::NIGHTGRID grid = zorv::MAKENIGHT(n.evening, *n.config);
@@ -296,22 +327,70 @@ TEST(SearchStar, SameChartsAsTheStepByStepComputation)
             const core::STARREC star = core::PLANNERSTAR(e);
             if (star.period_days == 0)
                 continue;
-            const zorv::STARNIGHT fast = zorv::SEARCHSTAR(star, grid, 75, *n.config, zorv::LISTING::ALL);
-            const zorv::STARNIGHT plain = plainSearch(star, n.evening, 75, *n.config);
-            ASSERT_EQ(fast.minimumSeen, plain.minimumSeen) << star.name;
-            ASSERT_EQ(fast.altitudeShown, plain.altitudeShown) << star.name;
-            ASSERT_EQ(fast.visibleAtNight, plain.visibleAtNight) << star.name;
-            if (fast.listed(zorv::LISTING::ALL)) {
-                ++listed;
-                ASSERT_EQ(fast.phaseChart, plain.phaseChart) << star.name;
-                ASSERT_EQ(fast.zenithChart, plain.zenithChart) << star.name;
-            }
+            bool shown = false;
+            ASSERT_TRUE(sameAsStepByStep(star, grid, n.evening, n.limit, *n.config, shown));
+            listed += shown;
             ++compared;
         }
         ASSERT_EQ(reader.status(), core::CatalogueReader::END) << reader.error().message;
     }
     EXPECT_GT(listed, 0);
     EXPECT_GT(compared, listed);
+}
+
+// The declination at which a star at an hour angle stands at a zenith
+// distance as the planner reckons it (DEG_TO_RAD for pi/180, ACOSINE's
+// HALF_PI for pi/2), from sin(lat) sin(dec) + cos(lat) cos(dec) cos(H) =
+// cos(z), the root on the pole's side.
+double declinationAt(double zenith_deg, double hourAngle_deg, double latitude_rad)
+{
+    const long double k = core::DEG_TO_RAD;
+    const long double a = std::sin(static_cast<long double>(latitude_rad));
+    const long double b = std::cos(static_cast<long double>(latitude_rad)) * std::cos(hourAngle_deg * k);
+    const long double r = std::sqrt(a * a + b * b);
+    const long double z = zenith_deg * k - (core::HALF_PI - std::acos(0.0L));
+    return static_cast<double>((std::atan2(a, b) + std::acos(std::cos(z) / r)) / k);
+}
+
+TEST(SearchStar, RoundingEdgesFollowTheDirectCosine)
+{
+    // A star at a number step, its zenith distance a hair from where the
+    // printed degrees step, from the limit and from the horizon: there the
+    // cosine by the sum formula, off the direct one by rounding, must not
+    // decide alone.
+    const DATE evening{14, 11, 2000};
+    const zorv::NIGHTGRID grid = zorv::MAKENIGHT(evening, zorv::SITE_A);
+    ASSERT_GE(grid.steps[50].sunZenith_deg, 108);
+    ASSERT_GE(grid.steps[51].sunZenith_deg, 108);
+    long listed = 0;
+    // A number step and a mark step of a dark hour; the mark step sees the
+    // minimum itself, observable or not as the limit decides.
+    struct Case {
+        int step;
+        double hourAngle_deg;
+    };
+    for (const Case c : {Case{50, -70}, Case{50, 35}, Case{50, 100}, Case{51, -70}, Case{51, 35}, Case{51, 100}}) {
+        for (const double limit : {60.0, 75.0, 90.0}) {
+            for (const double edge : {30.5, 59.5, 60.0, 75.0, 89.5, 90.0}) {
+                const double dec = declinationAt(edge, c.hourAngle_deg, zorv::SITE_A.latitude_rad);
+                // Declinations an ulp or so apart, where either cosine can
+                // round to either side.
+                for (int k = -100; k <= 100; ++k) {
+                    core::STARREC star = meridianStar(0, 0.2, 2.0);
+                    star.ra_hours = (grid.steps[c.step].lst_deg - c.hourAngle_deg) / 15;
+                    star.dec_deg = dec + k * 2e-15;
+                    star.equinox_year = grid.targetEpoch;  // no precession
+                    star.epoch_jd = grid.steps[51].jd;
+                    bool shown = false;
+                    ASSERT_TRUE(sameAsStepByStep(star, grid, evening, limit, zorv::SITE_A, shown))
+                        << "step " << c.step << ", zenith " << edge << ", hour angle " << c.hourAngle_deg
+                        << ", limit " << limit << ", k " << k;
+                    listed += shown;
+                }
+            }
+        }
+    }
+    EXPECT_GT(listed, 0);
 }
 
 }  // namespace

@@ -388,7 +388,7 @@ void Run::night(int n, const DATE& evening, DATE& morning)
 
 void Run::finish()
 {
-    report_.close();
+    report_.commit();
     io_.write(std::string(CRLF) + "\n" + "Thank You for using the ZORV program ! ");
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -392,8 +393,11 @@ TEST_F(Planner, ProgressLineAtMostTenTimesASecond)
 {
     // 40 stars a night, 3 nights, 30 ms per look at the clock.
     std::string catalogue;
-    for (int i = 0; i < 40; ++i)
-        catalogue += "S" + std::to_string(i) + "\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n";
+    for (int i = 0; i < 40; ++i) {
+        catalogue += 'S';
+        catalogue += std::to_string(i);
+        catalogue += "\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n";
+    }
     put("T.CAT", catalogue);
     put("W.CAT", "WARN\r\n2 30 0 35 0 0 2000.0 0.2 0.05 0 2451000.0 0.5\r\n" + catalogue);
     const Session s = run("\n\n\n14 11 2000\n3\n\n", "T", zorv::SITE_A, onTerminal(), std::chrono::milliseconds(30));
@@ -416,29 +420,68 @@ TEST_F(Planner, ProgressLineAtMostTenTimesASecond)
     EXPECT_NE(w.out.find("STAR : " + std::string(1, ESC) + "[K\r\n"), std::string::npos) << "the warning did not end the line";
 }
 
-TEST_F(Planner, CatalogueErrorsStopTheRunAndKeepTheReport)
+// The names in the test's folder: a failed run leaves no new file behind.
+std::vector<std::string> folderNames(const fs::path& dir)
 {
-    // Missing catalogue: the questions are all asked, then the first night stops.
-    Session s = run("\n\n\n14 11 2000\n1\n\n", "NONE");
-    EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.err, "zorv: cannot open NONE.CAT: No such file or directory\n");
-    EXPECT_EQ(get("NONE.ZRV"), "");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-    // A bad number in the second record of the second night: the first night
-    // and the first star of the second are kept, whole lines only.
-    put("T.CAT", TESTSTAR + "BROKEN\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5\r\n");
-    s = run("\n\nA\n14 11 2000\n2\n\n", "T");
-    EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.err, "zorv: T.CAT, line 4, field 11 (epoch): missing\n");
-    // The bad record is found on the first night, after TESTSTAR was listed.
-    const std::string firstNightStart = TESTSTAR_SECTION.substr(0, TESTSTAR_SECTION.size() - 126);
-    EXPECT_EQ(get("T.ZRV"), firstNightStart);
+TEST_F(Planner, AFailedRunKeepsTheEarlierReportByteForByte)
+{
+    const std::string earlier = "the report of an earlier run\r\n";
+    put("NONE.ZRV", earlier);
+    put("T.ZRV", earlier);
+    struct Case {
+        const char* what;
+        std::string catalogue;
+        const char* answers;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"missing catalogue: the questions are all asked, then the first night stops", "", "\n\n\n14 11 2000\n1\n\n",
+         "zorv: cannot open NONE.CAT: No such file or directory\n"},
+        {"a bad number in the second record, found after TESTSTAR was listed",
+         TESTSTAR + "BROKEN\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5\r\n", "\n\nA\n14 11 2000\n2\n\n",
+         "zorv: T.CAT, line 4, field 11 (epoch): missing\n"},
+        {"bytes of the file reach the terminal as text, not as commands",
+         TESTSTAR + "CLEAR\r\n2 30 0 35 0 0 2000.0 0.2 \x1b[2J 1.5 2451000.0 0.5\r\n", "\n\nA\n14 11 2000\n1\n\n",
+         "zorv: T.CAT, line 4, field 9 (totality duration): \"?[2J\" is not a number\n"},
+        {"the answers end before the run is complete", TESTSTAR, "\n\nA\n14 11 2000\n1\n",
+         "zorv: end of input while waiting for an answer\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.catalogue.empty())
+            put("T.CAT", c.catalogue);
+        const std::vector<std::string> before = folderNames(dir_);
+        const Session s = run(c.answers, c.catalogue.empty() ? "NONE" : "T");
+        EXPECT_EQ(s.status, 1);
+        EXPECT_EQ(s.err, c.error);
+        EXPECT_EQ(get("NONE.ZRV"), earlier);
+        EXPECT_EQ(get("T.ZRV"), earlier);
+        EXPECT_EQ(folderNames(dir_), before);
+    }
+    // With no earlier report, a failed run leaves none.
+    fs::remove(dir_ / "T.ZRV");
+    put("T.CAT", cases[1].catalogue);
+    EXPECT_EQ(run("\n\nA\n14 11 2000\n2\n\n", "T").status, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "T.ZRV"));
+}
 
-    // Bytes of the file shown in a message reach the terminal as text, not as commands.
-    put("T.CAT", TESTSTAR + "CLEAR\r\n2 30 0 35 0 0 2000.0 0.2 " + ESC + "[2J 1.5 2451000.0 0.5\r\n");
-    s = run("\n\nA\n14 11 2000\n1\n\n", "T");
-    EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.err, "zorv: T.CAT, line 4, field 9 (totality duration): \"?[2J\" is not a number\n");
+TEST_F(Planner, AReportNameThatIsALinkIsReplacedNotWrittenThrough)
+{
+    put("T.CAT", TESTSTAR);
+    put("elsewhere.txt", "not the planner's\n");
+    fs::create_symlink("elsewhere.txt", dir_ / "T.ZRV");
+    const Session s = run("\n\n\n14 11 2000\n1\n\n", "T");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(read(dir_ / "elsewhere.txt"), "not the planner's\n");
+    EXPECT_FALSE(fs::is_symlink(dir_ / "T.ZRV"));
+    EXPECT_EQ(get("T.ZRV"), TESTSTAR_SECTION);
 }
 
 TEST_F(Planner, PeriodZeroWarnedOnceAndACatalogueWithoutStarsIsAnError)
@@ -507,7 +550,7 @@ TEST_F(Planner, OlderBuildStopsOnARangeError)
     Session s = run("\n\nA\n14 13 2000\n1\n\n", "T", zorv::SITE_E);
     EXPECT_EQ(s.status, 1);
     EXPECT_EQ(s.err, "zorv: range error: month 13 is outside 1..12\n");
-    EXPECT_EQ(get("T.ZRV"), "");
+    EXPECT_FALSE(fs::exists(dir_ / "T.ZRV"));
     // The message does not start on the progress line, where both share a file.
     const std::string progress = "CALCULATING :    - for DAY : 1\r\n";
     EXPECT_EQ(s.out.substr(s.out.size() - progress.size()), progress);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace zorv {
 
@@ -15,6 +16,8 @@ namespace {
 const std::string SHORT_RULER(44, '=');
 const std::string LONG_RULER(124, '=');
 constexpr const char* LINE_END = "\r\n";
+// Past this many bytes a night section is written in parts (whole lines).
+constexpr std::size_t SECTION_BUFFER_BYTES = 4 << 20;
 
 // The day written with at least two characters, right-aligned. Rounding as
 // Int(day + 0.5); formatted from the floating value so no day, however odd,
@@ -42,11 +45,19 @@ std::string weekday(const DATE& d, bool capitals, bool rangeChecks)
     return std::string(core::DAYNAME(d.day, d.month, d.year, capitals));
 }
 
-std::string paddedName(const std::string& name)
+std::string paddedName(std::string_view name)
 {
-    std::string s = name.substr(0, core::PLANNER_NAME_LENGTH);
+    std::string s(name.substr(0, core::PLANNER_NAME_LENGTH));
     s.resize(core::PLANNER_NAME_LENGTH, ' ');
     return s;
+}
+
+// The reason of an atomic file's failure, without the path it starts with.
+std::string reason(const console::AtomicFile& file)
+{
+    const std::string prefix = file.targetPath() + ": ";
+    const std::string& error = file.error();
+    return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
 }
 
 }  // namespace
@@ -57,46 +68,70 @@ std::string DATELINE(const DATE& evening, const DATE& morning, bool rangeChecks)
            weekday(evening, true, rangeChecks) + " / " + weekday(morning, false, rangeChecks);
 }
 
-std::string PHASELINE(const std::string& name, const std::string& chart)
+std::string PHASELINE(std::string_view name, std::string_view chart)
 {
-    return paddedName(name) + " Phase ->  " + chart + "  <- Phase";
+    return paddedName(name) + " Phase ->  " + std::string(chart) + "  <- Phase";
 }
 
-std::string ZENITHLINE(const std::string& name, const std::string& chart)
+std::string ZENITHLINE(std::string_view name, std::string_view chart)
 {
-    return paddedName(name) + " ZDist ->  " + chart + "  <- ZDist";
+    return paddedName(name) + " ZDist ->  " + std::string(chart) + "  <- ZDist";
 }
 
-ReportFile::~ReportFile()
+void APPENDSTARLINES(std::string& out, std::string_view name, std::string_view phaseChart,
+                     std::string_view zenithChart)
 {
-    close();
+    const std::string_view kept = name.substr(0, core::PLANNER_NAME_LENGTH);
+    for (const auto& [label, chart, endLabel] : {std::tuple{" Phase ->  ", phaseChart, "  <- Phase"},
+                                                 std::tuple{" ZDist ->  ", zenithChart, "  <- ZDist"}}) {
+        out += kept;
+        out.append(core::PLANNER_NAME_LENGTH - kept.size(), ' ');
+        out += label;
+        out += chart;
+        out += endLabel;
+        out += LINE_END;
+    }
 }
+
+ReportFile::~ReportFile() = default;
 
 void ReportFile::create(const std::filesystem::path& path, const std::string& displayName)
 {
-    close();
     name_ = displayName;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_)
-        throw ReportError("cannot create report " + name_ + ": " + std::strerror(errno));
+    section_.clear();
+    file_ = std::make_unique<console::AtomicFile>(path.string());
+    if (!file_->ok())
+        throw ReportError("cannot create report " + name_ + ": " + reason(*file_));
 }
 
-void ReportFile::close()
-{
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
-}
-
-void ReportFile::writeLines(const std::string& lines)
+void ReportFile::commit()
 {
     if (!file_)
         throw ReportError("report " + name_ + " is not open");
-    errno = 0;
-    if (std::fwrite(lines.data(), 1, lines.size(), file_) != lines.size() || std::fflush(file_) != 0) {
-        const int e = errno;
-        throw ReportError("cannot write report " + name_ + ": " + (e ? std::strerror(e) : "write failed"));
-    }
+    writeSection();
+    if (!file_->commit())
+        throw ReportError("cannot write report " + name_ + ": " + reason(*file_));
+    file_.reset();
+}
+
+void ReportFile::append(std::string_view lines)
+{
+    if (!file_)
+        throw ReportError("report " + name_ + " is not open");
+    section_ += lines;
+    // A night of a very large catalogue goes out in parts, so memory stays
+    // bounded; the report is still complete or absent.
+    if (section_.size() >= SECTION_BUFFER_BYTES)
+        writeSection();
+}
+
+void ReportFile::writeSection()
+{
+    if (section_.empty())
+        return;
+    if (!file_->write(section_))
+        throw ReportError("cannot write report " + name_ + ": " + reason(*file_));
+    section_.clear();
 }
 
 void ReportFile::writeNightHeader(const DATE& evening, const DATE& morning, const SITECONFIG& config)
@@ -104,18 +139,26 @@ void ReportFile::writeNightHeader(const DATE& evening, const DATE& morning, cons
     // The whole header is formed before any of it is written: a range error
     // in the date line leaves no partial section.
     const std::string dateLine = DATELINE(evening, morning, config.rangeChecks);
-    writeLines(SHORT_RULER + LINE_END + dateLine + LINE_END + LONG_RULER + LINE_END + std::string(config.hourAxis) +
-               LINE_END + LONG_RULER + LINE_END);
+    append(SHORT_RULER + LINE_END + dateLine + LINE_END + LONG_RULER + LINE_END + std::string(config.hourAxis) +
+           LINE_END + LONG_RULER + LINE_END);
 }
 
 void ReportFile::writeStar(const std::string& name, const STARNIGHT& star)
 {
-    writeLines(PHASELINE(name, star.phaseChart) + LINE_END + ZENITHLINE(name, star.zenithChart) + LINE_END);
+    std::string lines;
+    APPENDSTARLINES(lines, name, star.phaseChart, star.zenithChart);
+    append(lines);
+}
+
+void ReportFile::writeStarLines(std::string_view lines)
+{
+    append(lines);
 }
 
 void ReportFile::writeNightEnd()
 {
-    writeLines(LONG_RULER + LINE_END);
+    append(LONG_RULER + LINE_END);
+    writeSection();
 }
 
 }  // namespace zorv

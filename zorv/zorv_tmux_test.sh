@@ -88,12 +88,14 @@ tc_expect_shell_back
 [ "$(grep -c '^TESTSTAR Phase' "$TC_DIR/N.ZRV")" = 289 ] || tc_fail "the narrow run lacks nights of TESTSTAR"
 
 # A terminal resized during the run: the width is read again, so the star's
-# name shows once there is room for it (none at 40 columns).
-awk 'BEGIN { for (i = 0; i < 3000; i++) printf "S%d\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n", i }' \
+# name shows once there is room for it (none at 40 columns). The stars never
+# rise here, so 2,000 nights on one thread last some seconds and write
+# nothing.
+awk 'BEGIN { for (i = 0; i < 3000; i++) printf "S%d\r\n2 30 0 -80 0 0 2000.0 1.5 0.05 1.5 2451000.0 0.5\r\n", i }' \
     > "$TC_DIR/MANY.CAT"
 tc_resize 40 50
 tc_marker
-tc_run "$ZORV MANY"
+tc_run "ZORV_JOBS=1 $ZORV MANY"
 tc_wait_for "[Y] :"
 tc_keys y Enter
 tc_wait_for "[O] :"
@@ -102,13 +104,13 @@ tc_wait_for "[DD MM YYYY] :"
 tc_type "14 11 2000"
 tc_keys Enter
 tc_wait_for "to calculate :"
-tc_type "200"
+tc_type "2000"
 tc_keys Enter
 tc_wait_for "CALCULATING :    - for DAY :" 10
 tc_expect_no_screen "for STAR : S"
 tc_resize 80 25
-tc_wait_for "NEW DATE ?" 120
-tc_expect_screen "CALCULATING :    - for DAY : 200    - for STAR : S2999"
+tc_wait_for "NEW DATE ?" 100
+tc_expect_screen "CALCULATING :    - for DAY : 2000    - for STAR : S2999"
 tc_keys n
 tc_wait_for "Thank You for"
 tc_expect_shell_back

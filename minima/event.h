@@ -1,0 +1,51 @@
+// One eclipse minimum found for a star in a night, with what an observer
+// needs to decide on it. Times are Julian Dates on the UTC scale at the site
+// (the instant the light of the minimum arrives there).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace minima {
+
+enum class Kind { primary, secondary };
+
+// Angles and the like are floats (7 digits, far beyond what is written) so
+// that a night of two million stars keeps its events in little memory.
+struct EVENT {
+    std::string star;            // the catalogue's name line, trailing blanks dropped
+    std::uint64_t order = 0;     // catalogue number and record number, for a stable order of equal times
+    Kind kind = Kind::primary;
+    int night = 0;               // index of the night from the first, 0..
+    double minUtc_jd = 0;        // the minimum
+    double startUtc_jd = 0;      // first contact
+    double endUtc_jd = 0;        // last contact
+    std::optional<double> meridianUtc_jd;  // upper meridian crossing within start..end
+    float altStart_deg = 0;      // apparent altitude (with refraction) at start, minimum and end
+    float altMin_deg = 0;
+    float altEnd_deg = 0;
+    float azMin_deg = 0;         // azimuth at the minimum, from north through east
+    std::optional<float> airmassMin;  // none with the star below the horizon
+    float sunAltStart_deg = 0;   // the Sun's geometric altitude (no refraction) at start and end
+    float sunAltEnd_deg = 0;
+    float moonSep_deg = 0;       // the Moon's distance from the star at the minimum
+    float moonIllum = 0;         // the Moon's illuminated fraction at the minimum, 0..1
+    float observableFraction = 0;  // share of start..end in darkness above the limits, 0..1
+    float lightTime_s = 0;       // catalogue time scale minus arrival time at the site, seconds
+};
+
+using EVENTS = std::deque<EVENT>;  // grows without copying, for long runs
+
+// Events sort by the minimum's time, then catalogue order, primary first.
+inline bool eventBefore(const EVENT& a, const EVENT& b)
+{
+    if (a.minUtc_jd != b.minUtc_jd)
+        return a.minUtc_jd < b.minUtc_jd;
+    if (a.order != b.order)
+        return a.order < b.order;
+    return a.kind < b.kind;
+}
+
+}  // namespace minima

@@ -1,0 +1,114 @@
+// minima [options] CATALOGUE...: the eclipse minima of the catalogues' stars
+// in the coming nights at a site, written to standard output.
+#include "minima/run.h"
+#include "minima/writers.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* VERSION_TEXT = "1.0";
+constexpr double UNIX_EPOCH_JD = 2440587.5;  // 1970-01-01T00:00Z
+
+// The evening date of tonight at the site: today's local date, or
+// yesterday's before local noon (the night then still runs).
+void tonight(const std::string& zone, int& year, int& month, int& day)
+{
+    using namespace std::chrono;
+    const double seconds = duration<double>(system_clock::now().time_since_epoch()).count();
+    const double nowJd = UNIX_EPOCH_JD + seconds / 86400.0;
+    const std::string date = precise::localDate(zone, {nowJd, 0.0});  // YYYY-MM-DD
+    const int hour = std::stoi(precise::localHhmm(zone, {nowJd, 0.0}).substr(0, 2));
+    sys_days d = sys_days{std::chrono::year{std::stoi(date.substr(0, 4))} / std::stoi(date.substr(5, 2)) /
+                          std::stoi(date.substr(8, 2))};
+    if (hour < 12)
+        d -= days{1};
+    const year_month_day ymd{d};
+    year = static_cast<int>(ymd.year());
+    month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+}
+
+bool writeAll(const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    minima::Options options;
+    std::string message;
+    switch (minima::parseOptions(argc, argv, options, message)) {
+    case minima::ParseResult::help:
+        return writeAll(minima::usageText()) ? 0 : 1;
+    case minima::ParseResult::version:
+        return writeAll(std::string("minima, version ") + VERSION_TEXT + "\n") ? 0 : 1;
+    case minima::ParseResult::usage:
+        std::fprintf(stderr, "minima: %s\n(minima --help lists the options)\n", message.c_str());
+        return 2;
+    case minima::ParseResult::run:
+        break;
+    }
+    precise::leapSeconds();  // loaded once, before any thread
+    if (!minima::resolveSite(options, message)) {
+        std::fprintf(stderr, "minima: %s\n", message.c_str());
+        return 1;
+    }
+    if (options.fromYear == 0)
+        tonight(options.site.zone, options.fromYear, options.fromMonth, options.fromDay);
+    const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+    const auto started = std::chrono::steady_clock::now();
+    const bool showProgress = isatty(STDERR_FILENO) == 1;
+    bool progressShown = false;
+    auto progress = [&](long stars) {
+        if (!showProgress || std::chrono::steady_clock::now() - started < std::chrono::seconds(1))
+            return;
+        std::fprintf(stderr, "\rminima: %ld stars searched ", stars);
+        progressShown = true;
+    };
+
+    const minima::SkyTable sky(options.site, options.fromYear, options.fromMonth, options.fromDay, options.nights,
+                               options.epochs, jobs);
+    minima::LIMITS limits;
+    limits.sunLimit_deg = options.sunLimit_deg;
+    limits.minAltitude_deg = options.minAltitude_deg;
+    limits.horizon = options.site.horizon;
+    limits.whole = options.whole;
+    limits.kind = options.kind;
+    minima::RUNRESULT result;
+    const bool ok = minima::searchCatalogues(options.catalogues, sky, limits, jobs, result, message, progress);
+    if (progressShown)
+        std::fputs("\r\033[K", stderr);
+    for (const std::string& warning : result.warnings)
+        std::fprintf(stderr, "minima: %s\n", warning.c_str());
+    if (!ok) {
+        std::fprintf(stderr, "minima: %s\n", message.c_str());
+        return 1;
+    }
+
+    minima::RUNINFO run;
+    run.site = options.site;
+    run.sunLimit_deg = options.sunLimit_deg;
+    run.minAltitude_deg = options.minAltitude_deg;
+    run.whole = options.whole;
+    run.kind = options.kind;
+    run.epochs = options.epochs;
+    run.nights = sky.nights();
+    run.createdUtc_jd = minima::localNoonUtc_jd(options.site.zone, options.fromYear, options.fromMonth, options.fromDay);
+    const bool written = minima::writeOutput(options.format, run, result.events, options.wide, jobs,
+                                             [](std::string_view piece) {
+                                                 return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+                                             });
+    if (!written || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "minima: standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

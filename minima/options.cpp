@@ -1,0 +1,251 @@
+#include "minima/options.h"
+
+#include "precise/precise.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace minima {
+
+namespace {
+
+bool parseDouble(std::string_view text, double& value)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool parseInt(std::string_view text, int& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// "YYYY-MM-DD" in form only; whether the day exists is checked later.
+bool parseDateForm(std::string_view text, int& year, int& month, int& day)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    return parseInt(text.substr(0, 4), year) && parseInt(text.substr(5, 2), month) &&
+           parseInt(text.substr(8, 2), day) && year > 0;
+}
+
+}  // namespace
+
+const char* usageText()
+{
+    return "usage: minima [options] CATALOGUE...\n"
+           "  The eclipse minima of the catalogues' stars in the nights at a site, to the\n"
+           "  second, with whether and how much of each eclipse can be seen.\n"
+           "  Catalogue epochs are heliocentric Julian Dates on the UTC scale unless --epochs says otherwise.\n"
+           "\n"
+           "Site (one of):\n"
+           "  --site FILE|A..E   a site file (key = value lines: name, latitude [deg N],\n"
+           "                     longitude [deg E], elevation [m], zone [IANA name], and\n"
+           "                     horizon = AZIMUTH_DEG ALTITUDE_DEG lines), or a planner site\n"
+           "  --lat DEG --lon DEG [--elev M] [--zone NAME]   coordinates (east positive;\n"
+           "                     zone default UTC, elevation default 0)\n"
+           "When:\n"
+           "  --from YYYY-MM-DD  evening date of the first night (default: tonight at the site)\n"
+           "  --nights N         number of nights (default 1); a night runs from sunset to sunrise\n"
+           "Limits:\n"
+           "  --sun DEG|civil|nautical|astronomical\n"
+           "                     dark when the Sun is at or below DEG (default -12; -6, -12, -18)\n"
+           "  --min-alt DEG      lowest altitude of the star (default 30); a site's horizon\n"
+           "                     profile raises it where the skyline is higher\n"
+           "  --whole            only eclipses observable from first to last contact\n"
+           "                     (default: the minimum itself observable)\n"
+           "  --kind primary|secondary|both   which minima (default both)\n"
+           "  --epochs hjd|bjd-tdb|jd   time scale of the catalogue's epochs: HJD(UTC)\n"
+           "                     (default), BJD(TDB), or geocentric JD(UTC)\n"
+           "Output (standard output):\n"
+           "  --format text|csv|json|ics   (default text: local times to the minute)\n"
+           "  --wide             text with every column\n"
+           "  --jobs N           threads (default: all cores); the output does not depend on it\n"
+           "  --help, --version\n"
+           "\n"
+           "Columns (CSV and JSON names; text shows the first ones in local time):\n"
+           "  star               the catalogue's name line\n"
+           "  kind               P primary, S secondary minimum\n"
+           "  min_utc, min_local the minimum as its light arrives at the site, UTC and local time\n"
+           "  start_utc, end_utc first and last contact of the eclipse\n"
+           "  alt_start_deg, alt_min_deg, alt_end_deg   the star's altitude (with refraction)\n"
+           "  az_min_deg         azimuth at the minimum, from north through east\n"
+           "  airmass_min        air mass at the minimum (empty below the horizon)\n"
+           "  sun_alt_start_deg, sun_alt_end_deg        the Sun's altitude at start and end\n"
+           "  moon_sep_deg, moon_illum   the Moon's distance from the star and its lit fraction\n"
+           "  meridian_utc       the star's meridian crossing when it falls inside the eclipse\n"
+           "  observable_fraction share of the eclipse in darkness above the limits\n"
+           "  light_time_s       light-time correction applied (catalogue time minus arrival), s\n"
+           "\n"
+           "Exit status: 0 done, 1 bad input (file, line and field named), 2 usage.\n";
+}
+
+ParseResult parseOptions(int argc, const char* const* argv, Options& options, std::string& message)
+{
+    Options o;
+    auto usage = [&](const std::string& what) {
+        message = what;
+        return ParseResult::usage;
+    };
+    bool noMoreOptions = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (noMoreOptions || arg.size() < 2 || arg[0] != '-') {
+            o.catalogues.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            noMoreOptions = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h")
+            return ParseResult::help;
+        if (arg == "--version")
+            return ParseResult::version;
+        if (arg == "--whole") {
+            o.whole = true;
+            continue;
+        }
+        if (arg == "--wide") {
+            o.wide = true;
+            continue;
+        }
+        std::string value;
+        const std::size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        static const char* const WITH_VALUE[] = {"--site", "--lat", "--lon", "--elev", "--zone", "--from", "--nights",
+                                                 "--sun", "--min-alt", "--kind", "--format", "--jobs", "--epochs"};
+        bool known = false;
+        for (const char* name : WITH_VALUE)
+            known = known || arg == name;
+        if (!known)
+            return usage("unknown option " + quoted(arg));
+        if (equals == std::string::npos) {
+            if (i + 1 >= argc)
+                return usage(arg + " wants a value");
+            value = argv[++i];
+        }
+        double number = 0;
+        if (arg == "--site") {
+            o.siteArgument = value;
+            if (value.empty())
+                return usage("--site wants a file or one of A, B, C, D, E");
+        } else if (arg == "--lat" || arg == "--lon" || arg == "--elev") {
+            if (!parseDouble(value, number))
+                return usage(arg + " wants a number, not " + quoted(value));
+            if (arg == "--lat") {
+                if (number < -90 || number > 90)
+                    return usage("--lat wants degrees in -90..90, not " + quoted(value));
+                o.site.latitude_deg = number;
+                o.haveLat = true;
+            } else if (arg == "--lon") {
+                if (number < -180 || number > 360)
+                    return usage("--lon wants degrees east in -180..360, not " + quoted(value));
+                o.site.longitude_deg = number > 180 ? number - 360 : number;
+                o.haveLon = true;
+            } else {
+                if (number < -500 || number > 10000)
+                    return usage("--elev wants metres in -500..10000, not " + quoted(value));
+                o.site.elevation_m = number;
+                o.haveElev = true;
+            }
+        } else if (arg == "--zone") {
+            o.site.zone = value;
+            o.haveZone = true;
+        } else if (arg == "--from") {
+            if (!parseDateForm(value, o.fromYear, o.fromMonth, o.fromDay))
+                return usage("--from wants a date YYYY-MM-DD, not " + quoted(value));
+        } else if (arg == "--nights") {
+            if (!parseInt(value, o.nights) || o.nights < 1 || o.nights > 3660)
+                return usage("--nights wants a whole number 1..3660, not " + quoted(value));
+        } else if (arg == "--sun") {
+            if (value == "civil")
+                o.sunLimit_deg = -6;
+            else if (value == "nautical")
+                o.sunLimit_deg = -12;
+            else if (value == "astronomical")
+                o.sunLimit_deg = -18;
+            else if (!parseDouble(value, o.sunLimit_deg) || o.sunLimit_deg < -90 || o.sunLimit_deg > 90)
+                return usage("--sun wants degrees in -90..90 or civil, nautical, astronomical, not " + quoted(value));
+        } else if (arg == "--min-alt") {
+            if (!parseDouble(value, o.minAltitude_deg) || o.minAltitude_deg < -90 || o.minAltitude_deg > 90)
+                return usage("--min-alt wants degrees in -90..90, not " + quoted(value));
+        } else if (arg == "--kind") {
+            if (value == "primary")
+                o.kind = KindFilter::primary;
+            else if (value == "secondary")
+                o.kind = KindFilter::secondary;
+            else if (value == "both")
+                o.kind = KindFilter::both;
+            else
+                return usage("--kind wants primary, secondary or both, not " + quoted(value));
+        } else if (arg == "--format") {
+            if (value == "text")
+                o.format = Format::text;
+            else if (value == "csv")
+                o.format = Format::csv;
+            else if (value == "json")
+                o.format = Format::json;
+            else if (value == "ics")
+                o.format = Format::ics;
+            else
+                return usage("--format wants text, csv, json or ics, not " + quoted(value));
+        } else if (arg == "--jobs") {
+            if (!parseInt(value, o.jobs) || o.jobs < 1 || o.jobs > 1024)
+                return usage("--jobs wants a whole number 1..1024, not " + quoted(value));
+        } else if (arg == "--epochs") {
+            if (value == "hjd")
+                o.epochs = EpochScale::hjdUtc;
+            else if (value == "bjd-tdb")
+                o.epochs = EpochScale::bjdTdb;
+            else if (value == "jd")
+                o.epochs = EpochScale::jdUtc;
+            else
+                return usage("--epochs wants hjd, bjd-tdb or jd, not " + quoted(value));
+        }
+    }
+    const bool coordinates = o.haveLat || o.haveLon || o.haveElev || o.haveZone;
+    if (!o.siteArgument.empty() && coordinates)
+        return usage("give either --site or --lat/--lon/--elev/--zone, not both");
+    if (o.siteArgument.empty() && !(o.haveLat && o.haveLon))
+        return usage(coordinates ? "--lat and --lon go together" : "no site: give --site FILE|A..E or --lat and --lon");
+    if (o.catalogues.empty())
+        return usage("no catalogue named");
+    options = std::move(o);
+    return ParseResult::run;
+}
+
+bool resolveSite(Options& options, std::string& message)
+{
+    const std::string& s = options.siteArgument;
+    if (s.size() == 1 && builtinSite(s[0], options.site)) {
+        // a planner site
+    } else if (!s.empty()) {
+        if (!readSiteFile(s, options.site, message))
+            return false;
+    } else {
+        options.site.name = "--lat/--lon";
+    }
+    if (!precise::zoneExists(options.site.zone)) {
+        const SiteSpec& site = options.site;
+        message = site.zoneLine > 0 ? s + ", line " + std::to_string(site.zoneLine) + ", key zone: " : std::string("--zone: ");
+        message += quoted(site.zone) + " is not a zone of the time-zone database";
+        return false;
+    }
+    if (options.fromYear != 0 && !precise::validCalendarDate(options.fromYear, options.fromMonth, options.fromDay)) {
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", options.fromYear, options.fromMonth, options.fromDay);
+        message = std::string("--from: ") + date + " is not a date of the calendar";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace minima

@@ -1,0 +1,190 @@
+#include "minima/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+minima::ParseResult parse(std::vector<const char*> args, minima::Options& o, std::string& message)
+{
+    args.insert(args.begin(), "minima");
+    return minima::parseOptions(static_cast<int>(args.size()), args.data(), o, message);
+}
+
+TEST(Options, ValuesAndDefaults)
+{
+    minima::Options o;
+    std::string message;
+    ASSERT_EQ(parse({"--site", "A", "a.cat"}, o, message), minima::ParseResult::run) << message;
+    EXPECT_EQ(o.catalogues, std::vector<std::string>{"a.cat"});
+    EXPECT_EQ(o.sunLimit_deg, -12);
+    EXPECT_EQ(o.minAltitude_deg, 30);
+    EXPECT_EQ(o.nights, 1);
+    EXPECT_EQ(o.fromYear, 0);
+    EXPECT_FALSE(o.whole);
+    EXPECT_EQ(o.kind, minima::KindFilter::both);
+    EXPECT_EQ(o.format, minima::Format::text);
+    EXPECT_EQ(o.epochs, minima::EpochScale::hjdUtc);
+
+    ASSERT_EQ(parse({"--lat", "-32.5", "--lon=340", "--elev", "1800", "--zone", "Africa/Johannesburg", "--from",
+                     "2026-12-24", "--nights", "7", "--sun", "astronomical", "--min-alt", "20", "--whole", "--kind",
+                     "secondary", "--format", "ics", "--wide", "--jobs", "3", "--epochs", "bjd-tdb", "x.cat", "y.cat"},
+                    o, message),
+              minima::ParseResult::run)
+        << message;
+    EXPECT_EQ(o.site.latitude_deg, -32.5);
+    EXPECT_EQ(o.site.longitude_deg, -20);  // 340 east is 20 west
+    EXPECT_EQ(o.site.elevation_m, 1800);
+    EXPECT_EQ(o.site.zone, "Africa/Johannesburg");
+    EXPECT_EQ(o.fromYear * 10000 + o.fromMonth * 100 + o.fromDay, 20261224);
+    EXPECT_EQ(o.nights, 7);
+    EXPECT_EQ(o.sunLimit_deg, -18);
+    EXPECT_EQ(o.minAltitude_deg, 20);
+    EXPECT_TRUE(o.whole);
+    EXPECT_TRUE(o.wide);
+    EXPECT_EQ(o.kind, minima::KindFilter::secondary);
+    EXPECT_EQ(o.format, minima::Format::ics);
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_EQ(o.epochs, minima::EpochScale::bjdTdb);
+    EXPECT_EQ(o.catalogues.size(), 2u);
+
+    ASSERT_EQ(parse({"--site", "B", "--sun", "civil", "--", "--odd-name.cat"}, o, message), minima::ParseResult::run);
+    EXPECT_EQ(o.sunLimit_deg, -6);
+    EXPECT_EQ(o.catalogues, std::vector<std::string>{"--odd-name.cat"});
+    EXPECT_EQ(parse({"x.cat", "--help"}, o, message), minima::ParseResult::help);
+    EXPECT_EQ(parse({"--version"}, o, message), minima::ParseResult::version);
+}
+
+TEST(Options, UsageErrorsSayWhatIsWrong)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* expected;  // part of the message
+    };
+    const Case cases[] = {
+        {{"a.cat"}, "no site"},
+        {{"--site", "A"}, "no catalogue"},
+        {{"--site", "A", "--lat", "10", "a.cat"}, "not both"},
+        {{"--lat", "10", "a.cat"}, "--lat and --lon go together"},
+        {{"--site", "A", "--bogus", "a.cat"}, "unknown option \"--bogus\""},
+        {{"--site", "A", "a.cat", "--nights"}, "--nights wants a value"},
+        {{"--site", "A", "--nights", "0", "a.cat"}, "--nights wants a whole number"},
+        {{"--site", "A", "--nights", "2x", "a.cat"}, "not \"2x\""},
+        {{"--lat", "91", "--lon", "0", "a.cat"}, "--lat wants degrees in -90..90"},
+        {{"--lat", "1", "--lon", "east", "a.cat"}, "--lon wants a number"},
+        {{"--site", "A", "--from", "24.12.2026", "a.cat"}, "--from wants a date YYYY-MM-DD"},
+        {{"--site", "A", "--sun", "dusk", "a.cat"}, "--sun wants degrees"},
+        {{"--site", "A", "--min-alt", "nan", "a.cat"}, "--min-alt wants degrees"},
+        {{"--site", "A", "--kind", "tertiary", "a.cat"}, "--kind wants primary, secondary or both"},
+        {{"--site", "A", "--format", "xml", "a.cat"}, "--format wants text, csv, json or ics"},
+        {{"--site", "A", "--jobs", "-1", "a.cat"}, "--jobs wants a whole number"},
+        {{"--site", "A", "--epochs", "tcb", "a.cat"}, "--epochs wants hjd, bjd-tdb or jd"},
+        {{"--site", "A", "--format", "ab\x01\x02", "a.cat"}, "\"ab??\""},
+    };
+    for (const Case& c : cases) {
+        minima::Options o;
+        std::string message;
+        EXPECT_EQ(parse(c.args, o, message), minima::ParseResult::usage) << c.expected;
+        EXPECT_NE(message.find(c.expected), std::string::npos) << "message: " << message << "\nwanted: " << c.expected;
+    }
+}
+
+TEST(SiteFile, ReadsKeysAndHorizon)
+{
+    minima::SiteSpec site;
+    std::string error;
+    ASSERT_TRUE(minima::parseSiteText("# my roof\r\n"
+                                      "name = Roof observatory\r\n"
+                                      "latitude = 49.2\n"
+                                      "longitude = -0.5\n"
+                                      "elevation = 350\n"
+                                      "zone = Europe/Prague\n"
+                                      "horizon = 270 20\n"
+                                      "horizon = 90 10\n"
+                                      "\n",
+                                      "roof.site", site, error))
+        << error;
+    EXPECT_EQ(site.name, "Roof observatory");
+    EXPECT_EQ(site.latitude_deg, 49.2);
+    EXPECT_EQ(site.longitude_deg, -0.5);
+    EXPECT_EQ(site.elevation_m, 350);
+    EXPECT_EQ(site.zone, "Europe/Prague");
+    EXPECT_EQ(site.zoneLine, 6);
+    ASSERT_EQ(site.horizon.size(), 2u);
+    EXPECT_EQ(site.horizon.front().azimuth_deg, 90);  // sorted by azimuth
+
+    // Linear between points, and across north between the last and the first.
+    const struct {
+        double az, alt;
+    } along[] = {{90, 10}, {180, 15}, {270, 20}, {0, 15}, {360, 15}, {-90, 20}, {45, 12.5}, {315, 17.5}};
+    for (const auto& p : along)
+        EXPECT_NEAR(minima::horizonAltitude_deg(site.horizon, p.az), p.alt, 1e-12) << p.az;
+    EXPECT_EQ(minima::horizonAltitude_deg({}, 123), 0);
+}
+
+TEST(SiteFile, ErrorsNameFileLineAndKey)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"latitude = 10\nlongitude = x\n", "s.site, line 2, key longitude: \"x\" is not a number"},
+        {"latitude = 91\nlongitude = 0\n", "s.site, line 1, key latitude: \"91\" is not in -90..90 degrees"},
+        {"latitude = 10\n", "s.site: key longitude is missing"},
+        {"longitude = 10\n", "s.site: key latitude is missing"},
+        {"latitude = 10\nlatitude = 11\nlongitude = 0\n", "s.site, line 2, key latitude: given twice"},
+        {"latitude = 10\nlongitude = 0\ncolour = red\n", "s.site, line 3, key \"colour\": unknown key"},
+        {"latitude 10\n", "s.site, line 1: \"latitude 10\" is not a \"key = value\" line"},
+        {"latitude = 10\nlongitude = 0\nhorizon = 90\n", "s.site, line 3, key horizon: \"90\" is not \"AZIMUTH_DEG ALTITUDE_DEG\""},
+        {"latitude = 10\nlongitude = 0\nhorizon = 400 5\n", "s.site, line 3, key horizon: azimuth \"400\" is not in 0..360"},
+        {"horizon = 10 5\nhorizon = 10 6\n", "s.site, line 2, key horizon: azimuth \"10\" is given twice"},
+        {"latitude = 10\nlongitude = 0\nelevation = 1e9\n", "s.site, line 3, key elevation"},
+        {"latitude =\n", "s.site, line 1, key latitude: has no value"},
+        {"latitude = 1\x1b[2J\n", "\"1?[2J\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        minima::SiteSpec site;
+        std::string error;
+        EXPECT_FALSE(minima::parseSiteText(c.text, "s.site", site, error)) << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "message: " << error << "\nwanted: " << c.expected;
+    }
+}
+
+TEST(SiteFile, MissingFileAndResolvedZoneAndDate)
+{
+    minima::SiteSpec site;
+    std::string error;
+    EXPECT_FALSE(minima::readSiteFile("/nonexistent/x.site", site, error));
+    EXPECT_NE(error.find("/nonexistent/x.site: cannot be opened"), std::string::npos) << error;
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "minima_options_test.site";
+    std::ofstream(path) << "latitude = 50\nlongitude = 14\nzone = Mars/Olympus\n";
+    minima::Options o;
+    std::string message;
+    const std::string file = path.string();
+    ASSERT_EQ(parse({"--site", file.c_str(), "a.cat"}, o, message), minima::ParseResult::run);
+    EXPECT_FALSE(minima::resolveSite(o, message));
+    EXPECT_EQ(message, file + ", line 3, key zone: \"Mars/Olympus\" is not a zone of the time-zone database");
+    std::filesystem::remove(path);
+
+    ASSERT_EQ(parse({"--lat", "50", "--lon", "14", "--zone", "Nowhere/Land", "a.cat"}, o, message),
+              minima::ParseResult::run);
+    EXPECT_FALSE(minima::resolveSite(o, message));
+    EXPECT_NE(message.find("--zone: \"Nowhere/Land\" is not a zone"), std::string::npos) << message;
+
+    ASSERT_EQ(parse({"--site", "C", "--from", "2026-02-29", "a.cat"}, o, message), minima::ParseResult::run);
+    EXPECT_FALSE(minima::resolveSite(o, message));
+    EXPECT_EQ(message, "--from: 2026-02-29 is not a date of the calendar");
+    ASSERT_EQ(parse({"--site", "C", "--from", "2028-02-29", "a.cat"}, o, message), minima::ParseResult::run);
+    EXPECT_TRUE(minima::resolveSite(o, message)) << message;
+    EXPECT_EQ(o.site.zone, "Europe/Moscow");
+    EXPECT_NEAR(o.site.latitude_deg, 55.468333, 1e-6);
+    EXPECT_NEAR(o.site.longitude_deg, 37.545, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""minima as a whole: exit statuses and messages, the CSV read back by
+Python's csv module and the JSON by its json module.
+Usage: program_test.py MINIMA CATALOGUE"""
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+minima, catalogue = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def run(*args):
+    p = subprocess.run([minima, *args], capture_output=True, text=True, timeout=120)
+    return p.returncode, p.stdout, p.stderr
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+HEADER = ("star,kind,min_utc,min_local,start_utc,end_utc,alt_start_deg,alt_min_deg,alt_end_deg,az_min_deg,"
+          "airmass_min,sun_alt_start_deg,sun_alt_end_deg,moon_sep_deg,moon_illum,meridian_utc,"
+          "observable_fraction,light_time_s")
+
+base = ["--site", "A", "--from", "2026-12-24", catalogue]
+status, out, err = run(*base, "--format", "csv")
+check(status == 0, f"csv run: status {status}, {err}")
+check(out.splitlines()[0] == HEADER, "csv header")
+rows = list(csv.DictReader(io.StringIO(out)))
+check(len(rows) >= 3, f"only {len(rows)} events")
+times = [r["min_utc"] for r in rows]
+check(times == sorted(times), "events sorted by minimum time")
+for r in rows:
+    check(r["kind"] in ("P", "S"), f"kind {r['kind']}")
+    for key in ("min_utc", "start_utc", "end_utc"):
+        check(len(r[key]) == 20 and r[key].endswith("Z") and r[key][10] == "T", f"{key} {r[key]}")
+    check(r["min_local"].endswith("+03:00"), f"local time {r['min_local']} (Europe/Simferopol is UTC+3)")
+    check(r["start_utc"] < r["min_utc"] < r["end_utc"], f"start < min < end for {r['star']}")
+    check(float(r["alt_min_deg"]) >= 30 - 1e-9, f"{r['star']} below 30 deg at its minimum")
+    check(float(r["sun_alt_start_deg"]) <= 90, "Sun altitude")
+    check(0 <= float(r["observable_fraction"]) <= 1, "observable fraction in 0..1")
+    check(abs(float(r["light_time_s"])) < 510, "light time within 510 s")
+    check(r["meridian_utc"] == "" or r["start_utc"] <= r["meridian_utc"] <= r["end_utc"], "meridian inside the eclipse")
+
+status, out, err = run(*base, "--format", "json")
+check(status == 0, f"json run: status {status}")
+events = json.loads(out)
+check(len(events) == len(rows), "json and csv list the same events")
+check(all(list(e.keys()) == HEADER.split(",") for e in events), "json fields as the csv columns")
+check(all(e["min_utc"] == r["min_utc"] and e["star"] == r["star"] for e, r in zip(events, rows)), "json = csv")
+check(all(e["meridian_utc"] is None or isinstance(e["meridian_utc"], str) for e in events), "json null for no value")
+
+status, out, err = run(*base)
+check(status == 0 and out.startswith("Site: site A"), "text header names the site")
+check(all(len(line) <= 80 for line in out.splitlines()), "text lines fit 80 columns")
+check(f"{len(rows)} events" in out, "text header counts the events")
+
+# The same output whatever the number of threads, and for the whole eclipse a subset.
+check(run(*base, "--format", "csv", "--jobs", "1")[1] == run(*base, "--format", "csv", "--jobs", "5")[1], "jobs 1 = jobs 5")
+whole = list(csv.DictReader(io.StringIO(run(*base, "--format", "csv", "--whole")[1])))
+check(all(w in rows for w in whole) and all(float(w["observable_fraction"]) == 1 for w in whole), "--whole is a subset")
+
+for args in (["--help"], ["--version"]):
+    status, out, err = run(*args)
+    check(status == 0 and out and not err, f"{args[0]}: status {status}")
+status, out, _ = run("--help")
+for word in ("--site", "--lat", "--from", "--nights", "--sun", "--min-alt", "--whole", "--kind", "--format", "--wide",
+             "--jobs", "--epochs", "light_time_s", "observable_fraction"):
+    check(word in out, f"--help mentions {word}")
+
+with tempfile.TemporaryDirectory() as folder:
+    bad = os.path.join(folder, "bad.cat")
+    with open(bad, "wb") as f:
+        f.write(b"RZ Cas\r\n2 48 55.5 69 38 3.0 2000.0 0.20 0.0 1.1952499 2443200.3063 0.5\r\n"
+                b"X\r\n2 48 55.5 69 38 3.0 2000.0 0.20 0.0 1.1952499 24432x0.3063 0.5\r\n")
+    site = os.path.join(folder, "roof.site")
+    with open(site, "w") as f:
+        f.write("latitude = 50\nlongitude = 14\nelevation = high\n")
+    cases = [
+        (["--site", "A", "--from", "2026-12-24", bad], 1, f"{bad}, line 4, field 11 (epoch)"),
+        (["--site", site, catalogue], 1, f"{site}, line 3, key elevation"),
+        (["--lat", "50", "--lon", "14", "--zone", "Europe/Atlantis", catalogue], 1, "\"Europe/Atlantis\" is not a zone"),
+        (["--site", "A", "--from", "2026-02-30", catalogue], 1, "2026-02-30 is not a date"),
+        (["--site", "A", "/nonexistent/x.cat"], 1, "/nonexistent/x.cat"),
+        (["--site", "A", "--format", "pdf", catalogue], 2, "--format wants"),
+        (["--site", "A"], 2, "no catalogue"),
+        ([catalogue], 2, "no site"),
+    ]
+    for args, want, message in cases:
+        status, out, err = run(*args)
+        check(status == want, f"{args}: status {status}, wanted {want}")
+        check(out == "", f"{args}: wrote to standard output on failure")
+        check(message in err, f"{args}: message {err!r} lacks {message!r}")
+
+for f in failures:
+    print("FAIL:", f)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,93 @@
+#include "minima/run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct Planned {
+    minima::SiteSpec site;
+    minima::LIMITS limits;
+    minima::RUNINFO info;
+
+    Planned()
+    {
+        minima::builtinSite('A', site);
+        info.site = site;
+    }
+
+    std::string csv(const std::vector<std::string>& catalogues, int nights, int jobs, minima::RUNRESULT& result)
+    {
+        precise::leapSeconds();
+        const minima::SkyTable sky(site, 2026, 12, 24, nights, minima::EpochScale::hjdUtc, jobs);
+        std::string error;
+        EXPECT_TRUE(minima::searchCatalogues(catalogues, sky, limits, jobs, result, error)) << error;
+        info.nights = sky.nights();
+        return minima::writeOutput(minima::Format::csv, info, result.events);
+    }
+};
+
+TEST(Run, OutputDoesNotDependOnTheThreads)
+{
+    const std::string realAll = std::string(SUITE_SHARED_DATA) + "/catalogues/real-all.cat";
+    if (!std::filesystem::exists(realAll))
+        GTEST_SKIP() << realAll << " is absent";
+    Planned run;
+    run.limits.minAltitude_deg = 20;
+    minima::RUNRESULT one, many;
+    const std::string single = run.csv({realAll}, 3, 1, one);
+    const std::string threaded = run.csv({realAll}, 3, 7, many);
+    EXPECT_EQ(one.starsRead, 6670);
+    EXPECT_EQ(one.starsDropped, many.starsDropped);
+    EXPECT_GT(one.starsDropped, 0);  // the far south never reaches 20 deg at 44.5 N
+    EXPECT_GT(one.events.size(), 300u);
+    EXPECT_TRUE(single == threaded) << "the CSV differs between 1 and 7 threads";
+    EXPECT_TRUE(std::is_sorted(one.events.begin(), one.events.end(), minima::eventBefore));
+}
+
+TEST(Run, SeveralCataloguesKeepTheirOrderForEqualTimes)
+{
+    Planned run;
+    run.limits.minAltitude_deg = 0;
+    run.limits.sunLimit_deg = 0;
+    const std::string examples = std::string(SUITE_EXAMPLES) + "/binaries.cat";
+    minima::RUNRESULT once, twice;
+    run.csv({examples}, 1, 2, once);
+    run.csv({examples, examples}, 1, 2, twice);
+    ASSERT_GT(once.events.size(), 0u);
+    ASSERT_EQ(twice.events.size(), 2 * once.events.size());
+    for (std::size_t i = 0; i < once.events.size(); ++i) {
+        EXPECT_EQ(twice.events[2 * i].order >> 40, 0u);
+        EXPECT_EQ(twice.events[2 * i + 1].order >> 40, 1u);
+        EXPECT_EQ(twice.events[2 * i].star, once.events[i].star);
+        EXPECT_EQ(twice.events[2 * i + 1].minUtc_jd, once.events[i].minUtc_jd);
+    }
+}
+
+TEST(Run, BadRecordStopsWithFileLineAndField)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "minima_run_test.cat";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "RZ Cas\r\n2 48 55.5 69 38 3.0 2000.0 0.20 0.0 1.1952499 2443200.3063 0.5\r\n";
+        out << "bad\r\n2 48 55.5 69 38 3.0 2000.0 0.20 0.0 1.19x 2443200.3063 0.5\r\n";
+    }
+    precise::leapSeconds();
+    minima::SiteSpec site;
+    minima::builtinSite('A', site);
+    const minima::SkyTable sky(site, 2026, 12, 24, 1, minima::EpochScale::hjdUtc, 2);
+    minima::RUNRESULT result;
+    std::string error;
+    for (int jobs : {1, 3}) {
+        EXPECT_FALSE(minima::searchCatalogues({path.string()}, sky, {}, jobs, result, error));
+        EXPECT_NE(error.find(path.string() + ", line 4, field 10 (period)"), std::string::npos) << error;
+        EXPECT_TRUE(result.events.empty());
+    }
+    EXPECT_FALSE(minima::searchCatalogues({"/nonexistent.cat"}, sky, {}, 1, result, error));
+    EXPECT_NE(error.find("/nonexistent.cat"), std::string::npos) << error;
+    std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+#include "minima/search.h"
+
+#include "core/eclipse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace minima {
+
+namespace {
+
+constexpr double DEG = std::numbers::pi / 180.0;
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+// The Earth's rotation angle grows by this much per day of UT1 (IAU 2000 ERA rate), radians;
+// UT1 - UTC (under a second) does not matter for a rate.
+constexpr double ROTATION_RAD_PER_DAY = TWO_PI * 1.00273781191135448;
+// Altitude a star gains at most between the catalogue's and the apparent place
+// (precession to the date, aberration) plus refraction: a star whose highest
+// altitude misses the limit by more is never seen, degrees.
+constexpr double DROP_MARGIN_DEG = 1.0;
+// Shorter periods are not eclipsing binaries and would flood the search, days.
+constexpr double SHORTEST_PERIOD_DAYS = 1e-4;
+// How far outside the night a minimum on the catalogue's time scale can lie
+// and still arrive within it: light time (under 0.006 d) and TDB - UTC (under 0.001 d).
+constexpr double CANDIDATE_MARGIN_DAYS = 0.02;
+// The observable part of an eclipse is sampled this often at least, then
+// each change is pinned down by bisection, days.
+constexpr double SAMPLE_STEP_DAYS = 5.0 / 1440.0;
+constexpr int MAX_SAMPLES = 400;
+constexpr int BISECTIONS = 14;   // 5 min / 2^14: well under a second
+
+std::string trimmedName(const std::string& line)
+{
+    std::size_t end = line.size();
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r'))
+        --end;
+    return line.substr(0, end);
+}
+
+}  // namespace
+
+bool makeTarget(const core::STARREC& star, const std::string& nameLine, std::uint64_t order, double latitude_deg,
+                const LIMITS& limits, TARGET& target)
+{
+    if (!(star.period_days >= SHORTEST_PERIOD_DAYS) || !std::isfinite(star.period_days) || !std::isfinite(star.epoch_jd))
+        return false;
+    double ra = 0, dec = 0;
+    precise::catalogueToJ2000(star.ra_hours, star.dec_deg, star.equinox_year, ra, dec);
+    if (std::fabs(dec / DEG - latitude_deg) > 90.0 - limits.minAltitude_deg + DROP_MARGIN_DEG)
+        return false;
+    const core::ECLIPSEWINDOW w =
+        core::ECLIPSEWINDOWS(star.period_days, star.eclipse_days, star.totality_days, star.secondaryPhase);
+    target.name = trimmedName(nameLine);
+    target.order = order;
+    target.ra_rad = ra;
+    target.dec_rad = dec;
+    target.s = direction(ra, dec);
+    target.epoch_jd = star.epoch_jd;
+    target.period_days = star.period_days;
+    target.halfEclipse_days = w.halfEclipse_phase * star.period_days;
+    target.secondaryPhase = w.secondaryPhase;
+    target.hasSecondary = w.hasSecondary;
+    return true;
+}
+
+TRACK::TRACK(const SkyTable& sky, const TARGET& target, double nearUtc_jd)
+{
+    const precise::SkyAt& at = sky.skyNear(nearUtc_jd);
+    const precise::Horizontal h = at.star(target.ra_rad, target.dec_rad, precise::Refraction::none);
+    const double lat = sky.site().latitude_deg * DEG;
+    sinLat_ = std::sin(lat);
+    cosLat_ = std::cos(lat);
+    // The apparent declination from the unrefracted altitude and azimuth.
+    const double alt = h.altitude_deg * DEG, az = h.azimuth_deg * DEG;
+    sinDec_ = std::clamp(sinLat_ * std::sin(alt) + cosLat_ * std::cos(alt) * std::cos(az), -1.0, 1.0);
+    cosDec_ = std::sqrt(1.0 - sinDec_ * sinDec_);
+    t0_jd_ = at.utc().value();
+    hourAngle0_rad_ = h.hourAngle_hours * 15.0 * DEG;
+}
+
+TRACK::POSITION TRACK::at(double utc_jd) const
+{
+    const double H = hourAngle0_rad_ + ROTATION_RAD_PER_DAY * (utc_jd - t0_jd_);
+    const double cosH = std::cos(H), sinH = std::sin(H);
+    const double sinAlt = std::clamp(sinLat_ * sinDec_ + cosLat_ * cosDec_ * cosH, -1.0, 1.0);
+    const double trueAltitude_deg = std::asin(sinAlt) / DEG;
+    double az = std::atan2(-cosDec_ * sinH, cosLat_ * sinDec_ - sinLat_ * cosDec_ * cosH) / DEG;
+    if (az < 0)
+        az += 360.0;
+    return {trueAltitude_deg + precise::bennettRefraction_deg(trueAltitude_deg), az};
+}
+
+double TRACK::nextTransit_jd(double utc_jd) const
+{
+    const double turns = std::ceil((hourAngle0_rad_ + ROTATION_RAD_PER_DAY * (utc_jd - t0_jd_)) / TWO_PI);
+    return t0_jd_ + (turns * TWO_PI - hourAngle0_rad_) / ROTATION_RAD_PER_DAY;
+}
+
+bool TRACK::above(double utc_jd, double sinTrueAltitude) const
+{
+    const double H = hourAngle0_rad_ + ROTATION_RAD_PER_DAY * (utc_jd - t0_jd_);
+    return sinLat_ * sinDec_ + cosLat_ * cosDec_ * std::cos(H) >= sinTrueAltitude;
+}
+
+double TRACK::halfTimeAbove_days(double sinTrueAltitude) const
+{
+    const double siderealDay = TWO_PI / ROTATION_RAD_PER_DAY;
+    const double scale = cosLat_ * cosDec_;
+    const double fixedPart = sinLat_ * sinDec_;
+    if (scale < 1e-12)  // at a pole, or the star at one: the altitude never changes
+        return fixedPart >= sinTrueAltitude ? siderealDay : 0.0;
+    const double c = (sinTrueAltitude - fixedPart) / scale;  // cos of the hour angle at the limit
+    if (c <= -1)
+        return siderealDay;
+    if (c > 1)
+        return 0;
+    return std::acos(c) / ROTATION_RAD_PER_DAY;
+}
+
+namespace {
+
+// The true altitude (degrees) at which the refracted altitude is the given one.
+double trueAltitudeOf_deg(double apparentAltitude_deg)
+{
+    double h = apparentAltitude_deg;
+    for (int i = 0; i < 20; ++i)
+        h = apparentAltitude_deg - precise::bennettRefraction_deg(h);
+    return h;
+}
+
+}  // namespace
+
+CONDITIONS::CONDITIONS(const SkyTable& sky, const LIMITS& l) : limits(l)
+{
+    sinTrueMinAltitude = std::sin(trueAltitudeOf_deg(l.minAltitude_deg) * DEG);
+    // Walk the grid in steps of the Sun table and pin each change of darkness down by bisection.
+    constexpr double STEP_DAYS = 10.0 / 1440.0;
+    const double first = sky.interpolatedFrom_jd(), last = sky.interpolatedTo_jd();
+    darkCovered = {first, last};
+    auto isDark = [&](double t) { return sky.sunAltitude_deg(t) <= l.sunLimit_deg; };
+    bool before = isDark(first);
+    double spanStart = first;
+    for (double a = first; a < last; a += STEP_DAYS) {
+        const double b = std::min(a + STEP_DAYS, last);
+        const bool now = isDark(b);
+        if (now != before) {
+            double lo = a, hi = b;
+            for (int k = 0; k < 30; ++k) {
+                const double m = 0.5 * (lo + hi);
+                (isDark(m) == before ? lo : hi) = m;
+            }
+            const double change = 0.5 * (lo + hi);
+            if (before)
+                dark.emplace_back(spanStart, change);
+            spanStart = change;
+            before = now;
+        }
+    }
+    if (before)
+        dark.emplace_back(spanStart, last);
+}
+
+namespace {
+
+// Whether the star can be observed at an instant under the limits.
+struct OBSERVABILITY {
+    const SkyTable& sky;
+    const TRACK& track;
+    const CONDITIONS& conditions;
+
+    bool operator()(double utc_jd) const
+    {
+        const LIMITS& limits = conditions.limits;
+        if (sky.sunAltitude_deg(utc_jd) > limits.sunLimit_deg)
+            return false;
+        if (limits.horizon.empty())
+            return track.above(utc_jd, conditions.sinTrueMinAltitude);
+        const TRACK::POSITION p = track.at(utc_jd);
+        return p.altitude_deg >= limits.minAltitude_deg &&
+               p.altitude_deg >= horizonAltitude_deg(limits.horizon, p.azimuth_deg);
+    }
+};
+
+// The time (days) within start..end that is dark and has the star above the
+// altitude limit, from the spans of darkness and the star's daily arcs above
+// the limit; no sampling. Only for a flat horizon and within darkCovered.
+double observableTime_days(const TRACK& track, const CONDITIONS& conditions, double start_jd, double end_jd)
+{
+    const double halfUp = track.halfTimeAbove_days(conditions.sinTrueMinAltitude);
+    if (halfUp <= 0)
+        return 0;
+    const double siderealDay = TWO_PI / ROTATION_RAD_PER_DAY;
+    const auto& dark = conditions.dark;
+    auto darkWithin = [&](double a, double b) {
+        double total = 0;
+        auto it = std::lower_bound(dark.begin(), dark.end(), a,
+                                   [](const std::pair<double, double>& span, double t) { return span.second < t; });
+        for (; it != dark.end() && it->first < b; ++it)
+            total += std::max(0.0, std::min(b, it->second) - std::max(a, it->first));
+        return total;
+    };
+    if (halfUp >= 0.5 * siderealDay)
+        return darkWithin(start_jd, end_jd);
+    double total = 0;
+    for (double transit = track.nextTransit_jd(start_jd - halfUp); transit - halfUp < end_jd; transit += siderealDay)
+        total += darkWithin(std::max(start_jd, transit - halfUp), std::min(end_jd, transit + halfUp));
+    return total;
+}
+
+// The share of start..end during which the star is observable; with
+// stopEarly, 0 as soon as any unobservable instant is found.
+double observableFraction(const OBSERVABILITY& observable, double start_jd, double end_jd, bool stopEarly)
+{
+    const double duration = end_jd - start_jd;
+    if (!(duration > 0))
+        return observable(start_jd) ? 1.0 : 0.0;
+    const CONDITIONS& c = observable.conditions;
+    if (c.limits.horizon.empty() && start_jd >= c.darkCovered.first && end_jd <= c.darkCovered.second) {
+        const double seen = observableTime_days(observable.track, c, start_jd, end_jd);
+        return seen >= duration * (1 - 1e-9) ? 1.0 : std::clamp(seen / duration, 0.0, 1.0);
+    }
+    const int samples = std::clamp(static_cast<int>(std::ceil(duration / SAMPLE_STEP_DAYS)), 2, MAX_SAMPLES);
+    const double step = duration / samples;
+    bool before = observable(start_jd);
+    if (stopEarly && !before)
+        return 0;
+    double seen = 0;
+    double a = start_jd;
+    for (int i = 1; i <= samples; ++i) {
+        const double b = i == samples ? end_jd : start_jd + i * step;
+        const bool now = observable(b);
+        if (stopEarly && !now)
+            return 0;
+        if (now == before) {
+            seen += now ? b - a : 0;
+        } else {
+            double lo = a, hi = b;
+            for (int k = 0; k < BISECTIONS; ++k) {
+                const double m = 0.5 * (lo + hi);
+                (observable(m) == before ? lo : hi) = m;
+            }
+            const double change = 0.5 * (lo + hi);
+            seen += before ? change - a : b - change;
+        }
+        before = now;
+        a = b;
+    }
+    return std::clamp(seen / duration, 0.0, 1.0);
+}
+
+}  // namespace
+
+void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& conditions, std::vector<EVENT>& out)
+{
+    const LIMITS& limits = conditions.limits;
+    const double P = target.period_days;
+    struct BRANCH {
+        Kind kind;
+        double phase;
+    };
+    BRANCH branches[2];
+    int count = 0;
+    if (limits.kind != KindFilter::secondary)
+        branches[count++] = {Kind::primary, 0.0};
+    if (limits.kind != KindFilter::primary && target.hasSecondary)
+        branches[count++] = {Kind::secondary, target.secondaryPhase};
+
+    for (int n = 0; n < static_cast<int>(sky.nights().size()); ++n) {
+        const double nightStart = sky.nightStart_jd(n), nightEnd = sky.nightEnd_jd(n);
+        if (!(nightEnd > nightStart))
+            continue;
+        std::optional<TRACK> track;
+        for (int b = 0; b < count; ++b) {
+            const double zero = target.epoch_jd + branches[b].phase * P;
+            const double first = std::ceil((nightStart - CANDIDATE_MARGIN_DAYS - zero) / P);
+            const double last = std::floor((nightEnd + CANDIDATE_MARGIN_DAYS - zero) / P);
+            for (double k = first; k <= last; ++k) {
+                const double minimum = zero + k * P;  // on the catalogue's time scale
+                double lightTime = 0;
+                const double minUtc = sky.arrivalUtc_jd(minimum, target.s, lightTime);
+                if (minUtc < nightStart || minUtc >= nightEnd)
+                    continue;
+                if (!track)
+                    track.emplace(sky, target, 0.5 * (nightStart + nightEnd));
+                const OBSERVABILITY observable{sky, *track, conditions};
+                if (!limits.whole && !observable(minUtc))
+                    continue;
+                double unused = 0;
+                const double startUtc = sky.arrivalUtc_jd(minimum - target.halfEclipse_days, target.s, unused);
+                const double endUtc = sky.arrivalUtc_jd(minimum + target.halfEclipse_days, target.s, unused);
+                if (limits.whole && endUtc - startUtc > nightEnd - nightStart)
+                    continue;  // longer than the night: never seen whole
+                const double fraction = observableFraction(observable, startUtc, endUtc, limits.whole);
+                if (limits.whole && fraction < 1.0)
+                    continue;
+
+                EVENT e;
+                e.star = target.name;
+                e.order = target.order;
+                e.kind = branches[b].kind;
+                e.night = n;
+                e.minUtc_jd = minUtc;
+                e.startUtc_jd = startUtc;
+                e.endUtc_jd = endUtc;
+                const TRACK::POSITION atStart = track->at(startUtc), atMin = track->at(minUtc), atEnd = track->at(endUtc);
+                e.altStart_deg = atStart.altitude_deg;
+                e.altMin_deg = atMin.altitude_deg;
+                e.altEnd_deg = atEnd.altitude_deg;
+                e.azMin_deg = atMin.azimuth_deg;
+                if (atMin.altitude_deg > 0)
+                    e.airmassMin = precise::airMass(atMin.altitude_deg);
+                e.sunAltStart_deg = sky.sunAltitude_deg(startUtc);
+                e.sunAltEnd_deg = sky.sunAltitude_deg(endUtc);
+                e.moonSep_deg = sky.moonSeparation_deg(minUtc, target.ra_rad, target.dec_rad);
+                e.moonIllum = sky.moonIlluminatedFraction(minUtc);
+                const double transit = track->nextTransit_jd(startUtc);
+                if (transit <= endUtc)
+                    e.meridianUtc_jd = transit;
+                e.observableFraction = fraction;
+                e.lightTime_s = lightTime;
+                out.push_back(std::move(e));
+            }
+        }
+    }
+}
+
+}  // namespace minima

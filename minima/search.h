@@ -1,0 +1,80 @@
+// The events of one star over the run's nights: candidate minima from the
+// ephemeris, then positions only at the instants that matter.
+#pragma once
+
+#include "core/catalogue.h"
+#include "minima/event.h"
+#include "minima/options.h"
+#include "minima/sky.h"
+
+#include <vector>
+
+namespace minima {
+
+struct LIMITS {
+    double sunLimit_deg = -12;      // dark with the Sun (geometric) at or below, degrees
+    double minAltitude_deg = 30;    // star's apparent altitude at least this
+    std::vector<HorizonPoint> horizon;
+    bool whole = false;
+    KindFilter kind = KindFilter::both;
+};
+
+// The limits as the search applies them, worked out once for a run: the
+// spans of the grid with the Sun at or below the limit, and the true
+// (unrefracted) altitude whose refracted value is the altitude limit.
+struct CONDITIONS {
+    CONDITIONS(const SkyTable& sky, const LIMITS& limits);
+    LIMITS limits;
+    std::vector<std::pair<double, double>> dark;  // JD(UTC) spans, sorted, within darkCovered
+    std::pair<double, double> darkCovered;         // the span where `dark` is known
+    double sinTrueMinAltitude = 0;
+};
+
+// A catalogue star made ready for the search.
+struct TARGET {
+    std::string name;
+    std::uint64_t order = 0;
+    double ra_rad = 0, dec_rad = 0;  // J2000
+    Vector3 s{};                     // unit vector towards the star
+    double epoch_jd = 0;             // primary minimum on the catalogue's time scale
+    double period_days = 0;
+    double halfEclipse_days = 0;
+    double secondaryPhase = 0;
+    bool hasSecondary = false;
+};
+
+// The star as the search takes it; false when it can never be seen above the
+// altitude limit at the site's latitude or has no usable period.
+bool makeTarget(const core::STARREC& star, const std::string& nameLine, std::uint64_t order, double latitude_deg,
+                const LIMITS& limits, TARGET& target);
+
+// The star's position at any instant of a night from one exact apparent
+// place: the hour angle grows with the Earth's rotation and the apparent
+// declination stays (its change over a few days is well under an arcsecond).
+class TRACK {
+public:
+    TRACK(const SkyTable& sky, const TARGET& target, double nearUtc_jd);
+    struct POSITION {
+        double altitude_deg;   // apparent, Bennett's refraction
+        double azimuth_deg;    // from north through east
+    };
+    POSITION at(double utc_jd) const;
+    // The first upper meridian crossing at or after a time (JD UTC).
+    double nextTransit_jd(double utc_jd) const;
+    // Whether the true altitude is at least the one of the given sine.
+    bool above(double utc_jd, double sinTrueAltitude) const;
+    // Half the time per sidereal day the star spends at or above a true
+    // altitude, days, centred on each upper transit: 0 when never, a whole
+    // sidereal day or more when always.
+    double halfTimeAbove_days(double sinTrueAltitude) const;
+
+private:
+    double t0_jd_;
+    double hourAngle0_rad_;
+    double sinDec_, cosDec_, sinLat_, cosLat_;
+};
+
+// Appends the star's events in all the run's nights to out.
+void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& conditions, std::vector<EVENT>& out);
+
+}  // namespace minima

@@ -1,0 +1,246 @@
+#include "minima/search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double DEG = std::numbers::pi / 180.0;
+
+minima::SiteSpec siteA()
+{
+    minima::SiteSpec site;
+    EXPECT_TRUE(minima::builtinSite('A', site));
+    return site;
+}
+
+TEST(Track, MatchesTheExactPlaceThroughTheNight)
+{
+    precise::leapSeconds();
+    struct Case {
+        char site;
+        double ra_deg, dec_deg;
+    };
+    // Stars high, low, near the pole and south of the equator, at a northern and a southern site.
+    const Case cases[] = {{'A', 40, 45}, {'A', 100, 10}, {'A', 250, 85}, {'D', 120, -60}, {'D', 300, 5}};
+    for (const Case& c : cases) {
+        minima::SiteSpec site;
+        ASSERT_TRUE(minima::builtinSite(c.site, site));
+        const minima::SkyTable sky(site, 2026, 12, 24, 1, minima::EpochScale::hjdUtc, 4);
+        minima::TARGET target;
+        target.ra_rad = c.ra_deg * DEG;
+        target.dec_rad = c.dec_deg * DEG;
+        const double mid = 0.5 * (sky.nightStart_jd(0) + sky.nightEnd_jd(0));
+        const minima::TRACK track(sky, target, mid);
+        for (double hours = -30; hours <= 30; hours += 2.5) {
+            const double t = mid + hours / 24.0;
+            const precise::Horizontal exact =
+                precise::SkyAt(sky.site(), {t, 0.0}).star(target.ra_rad, target.dec_rad, precise::Refraction::bennett);
+            const minima::TRACK::POSITION p = track.at(t);
+            if (exact.altitude_deg < 3)
+                continue;  // refraction so near the horizon is a model anyway
+            EXPECT_NEAR(p.altitude_deg, exact.altitude_deg, 1.5 / 3600) << c.site << " " << c.ra_deg << " " << hours;
+            if (exact.altitude_deg < 85) {
+                const double dAz = std::remainder(p.azimuth_deg - exact.azimuth_deg, 360.0);
+                EXPECT_NEAR(dAz * std::cos(exact.altitude_deg * DEG), 0, 1.5 / 3600) << c.site << " " << hours;
+            }
+        }
+        // The next upper transit has an hour angle of zero.
+        const double transit = track.nextTransit_jd(mid);
+        EXPECT_GE(transit, mid);
+        EXPECT_LT(transit - mid, 1.0);
+        const double ha = precise::SkyAt(sky.site(), {transit, 0.0})
+                              .star(target.ra_rad, target.dec_rad, precise::Refraction::none)
+                              .hourAngle_hours;
+        EXPECT_NEAR(std::remainder(ha, 24.0) * 15 * std::cos(c.dec_deg * DEG), 0, 1.0 / 3600) << c.site << " " << c.ra_deg;
+    }
+}
+
+TEST(SkyTable, LightTimeAndArrivalAgreeWithTheLibrary)
+{
+    precise::leapSeconds();
+    const minima::SiteSpec site = siteA();
+    const minima::SkyTable helio(site, 2026, 12, 24, 3, minima::EpochScale::hjdUtc, 4);
+    const minima::SkyTable bary(site, 2026, 12, 24, 3, minima::EpochScale::bjdTdb, 4);
+    const minima::SkyTable plain(site, 2026, 12, 24, 3, minima::EpochScale::jdUtc, 4);
+    const double stars[][2] = {{0.3, 0.5}, {2.0, -0.9}, {4.5, 1.4}, {6.0, 0.0}};
+    for (const auto& star : stars) {
+        const minima::Vector3 s = minima::direction(star[0], star[1]);
+        // Inside the tables (interpolated) and beyond them (the exact routine).
+        for (double t : {helio.nightStart_jd(0) + 0.123, helio.nightEnd_jd(2) - 0.01, helio.nightEnd_jd(2) + 5.0}) {
+            const precise::JulianDate utc{t, 0.0};
+            EXPECT_NEAR(helio.lightTime_s(t, s), precise::lightTimeHelio_s(helio.site(), star[0], star[1], utc), 1e-3);
+            EXPECT_NEAR(bary.lightTime_s(t, s), precise::lightTimeBary_s(bary.site(), star[0], star[1], utc), 1e-3);
+
+            double applied = 0;
+            const double hjd = precise::hjdUtc(helio.site(), star[0], star[1], utc);
+            EXPECT_NEAR((helio.arrivalUtc_jd(hjd, s, applied) - t) * 86400, 0, 1e-3);
+            EXPECT_NEAR(applied, (hjd - t) * 86400, 1e-3);
+            const double bjd = precise::bjdTdb(bary.site(), star[0], star[1], utc);
+            EXPECT_NEAR((bary.arrivalUtc_jd(bjd, s, applied) - t) * 86400, 0, 1e-3);
+            EXPECT_NEAR(plain.arrivalUtc_jd(t, s, applied), t, 1e-12);
+            EXPECT_EQ(applied, 0);
+        }
+    }
+}
+
+TEST(SkyTable, NightsRunFromSunsetToSunrise)
+{
+    precise::leapSeconds();
+    const minima::SkyTable sky(siteA(), 2026, 12, 24, 2, minima::EpochScale::hjdUtc, 4);
+    ASSERT_EQ(sky.nights().size(), 2u);
+    for (int n = 0; n < 2; ++n) {
+        const minima::NIGHT& night = sky.nights()[n];
+        EXPECT_EQ(night.day, 24 + n);
+        ASSERT_TRUE(night.sunsetUtc_jd && night.sunriseUtc_jd);
+        for (double edge : {*night.sunsetUtc_jd, *night.sunriseUtc_jd}) {
+            const double exact = precise::SkyAt(sky.site(), {edge, 0.0}).sunAltitude_deg();
+            EXPECT_NEAR(exact, minima::SUNSET_ALTITUDE_DEG, 0.01);
+        }
+        // About 15 h of night at 44.5 N in late December; local sunset before 17:00 (UTC+3).
+        const double hours = (*night.sunriseUtc_jd - *night.sunsetUtc_jd) * 24;
+        EXPECT_GT(hours, 14.5);
+        EXPECT_LT(hours, 15.5);
+        EXPECT_EQ(precise::localDate("Europe/Simferopol", {*night.sunsetUtc_jd, 0.0}), n ? "2026-12-25" : "2026-12-24");
+    }
+
+    minima::SiteSpec north;
+    north.latitude_deg = 78;
+    north.longitude_deg = 15;
+    north.zone = "UTC";
+    const minima::SkyTable summer(north, 2026, 6, 21, 1, minima::EpochScale::hjdUtc, 4);
+    EXPECT_TRUE(summer.nights()[0].sunStaysUp);
+    EXPECT_EQ(summer.nightStart_jd(0), summer.nightEnd_jd(0));
+    const minima::SkyTable winter(north, 2026, 12, 21, 1, minima::EpochScale::hjdUtc, 4);
+    EXPECT_FALSE(winter.nights()[0].sunStaysUp);
+    EXPECT_FALSE(winter.nights()[0].sunsetUtc_jd);
+    EXPECT_NEAR(winter.nightEnd_jd(0) - winter.nightStart_jd(0), 1.0, 1e-9);
+}
+
+// A star culminating near the zenith of site A in the night, with a primary
+// minimum (HJD) placed at a chosen UTC.
+struct Fixture {
+    minima::SiteSpec site = siteA();
+    minima::SkyTable sky{site, 2026, 12, 24, 1, minima::EpochScale::hjdUtc, 4};
+    minima::TARGET target;
+
+    explicit Fixture(double minimumUtc_jd, double halfEclipse_days, double ra_deg = 60, double dec_deg = 44)
+    {
+        target.name = "Test star";
+        target.ra_rad = ra_deg * DEG;
+        target.dec_rad = dec_deg * DEG;
+        target.s = minima::direction(target.ra_rad, target.dec_rad);
+        target.epoch_jd = precise::hjdUtc(sky.site(), target.ra_rad, target.dec_rad, {minimumUtc_jd, 0.0}) - 100 * 2.5;
+        target.period_days = 2.5;
+        target.halfEclipse_days = halfEclipse_days;
+        target.hasSecondary = true;
+        target.secondaryPhase = 0.5;
+    }
+};
+
+TEST(Search, FindsTheMinimumToTheSecondWithItsDetails)
+{
+    precise::leapSeconds();
+    const double minimum = 2461399.35;  // 2026-12-24 20:24 UTC, in the night at site A
+    Fixture f(minimum, 0.06);
+    minima::LIMITS limits;
+    std::vector<minima::EVENT> events;
+    minima::searchStar(f.sky, f.target, minima::CONDITIONS(f.sky, limits), events);
+    ASSERT_EQ(events.size(), 1u);  // the secondary falls in daytime
+    const minima::EVENT& e = events[0];
+    EXPECT_EQ(e.kind, minima::Kind::primary);
+    EXPECT_NEAR((e.minUtc_jd - minimum) * 86400, 0, 0.01);
+    // First and last contact with their own light times (0.2 s apart from the minimum's here).
+    const double hjd = f.target.epoch_jd + 100 * f.target.period_days;
+    for (const auto& [contact, offset] : {std::pair{e.startUtc_jd, -0.06}, std::pair{e.endUtc_jd, 0.06}})
+        EXPECT_NEAR((contact - precise::utcOfHjd(f.sky.site(), f.target.ra_rad, f.target.dec_rad, hjd + offset).value()) * 86400,
+                    0, 0.01);
+    const double lightTime = precise::lightTimeHelio_s(f.sky.site(), f.target.ra_rad, f.target.dec_rad, {minimum, 0.0});
+    EXPECT_NEAR(e.lightTime_s, lightTime, 1e-3);
+
+    const precise::SkyAt exact(f.sky.site(), {e.minUtc_jd, 0.0});
+    const precise::Horizontal h = exact.star(f.target.ra_rad, f.target.dec_rad, precise::Refraction::bennett);
+    EXPECT_NEAR(e.altMin_deg, h.altitude_deg, 2.0 / 3600);
+    EXPECT_NEAR(e.azMin_deg, h.azimuth_deg, 0.01);
+    ASSERT_TRUE(e.airmassMin);
+    EXPECT_NEAR(*e.airmassMin, precise::airMass(h.altitude_deg), 1e-4);
+    EXPECT_NEAR(e.moonSep_deg, exact.moonSeparation_deg(f.target.ra_rad, f.target.dec_rad), 0.01);
+    EXPECT_NEAR(e.moonIllum, exact.moonIlluminatedFraction(), 0.001);
+    const double sunStart = precise::SkyAt(f.sky.site(), {e.startUtc_jd, 0.0}).sunAltitude_deg();
+    EXPECT_NEAR(e.sunAltStart_deg, sunStart, 10.0 / 3600);  // interpolated on the 30-minute grid
+    EXPECT_EQ(e.observableFraction, 1.0);
+    // The star crosses the meridian inside the eclipse (RA 4 h culminates near 20:30 UTC here).
+    ASSERT_TRUE(e.meridianUtc_jd);
+    const double ha = exact.star(f.target.ra_rad, f.target.dec_rad, precise::Refraction::none).hourAngle_hours;
+    EXPECT_NEAR((*e.meridianUtc_jd - e.minUtc_jd) * 24, -ha / 1.00273781, 1.0 / 3600);
+
+    limits.kind = minima::KindFilter::secondary;
+    events.clear();
+    minima::searchStar(f.sky, f.target, minima::CONDITIONS(f.sky, limits), events);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(Search, LimitsDecideWhatIsListed)
+{
+    precise::leapSeconds();
+    // A long eclipse whose first contact falls in twilight: the minimum is
+    // observable, the whole eclipse is not.
+    const Fixture f(2461399.35, 0.06);
+    const double darkStart = f.sky.nightStart_jd(0) + 0.06;  // roughly when the Sun reaches -12 deg
+    Fixture late(darkStart + 0.05, 0.1);
+    minima::LIMITS limits;
+    std::vector<minima::EVENT> events;
+    minima::searchStar(late.sky, late.target, minima::CONDITIONS(late.sky, limits), events);
+    ASSERT_EQ(events.size(), 1u);
+    const minima::EVENT e = events[0];
+    EXPECT_GT(e.sunAltStart_deg, -12);
+    EXPECT_GT(e.observableFraction, 0.3);
+    EXPECT_LT(e.observableFraction, 0.99);
+    // The observable fraction is the share of the eclipse with the Sun below -12 deg (the star is high).
+    double dark = e.startUtc_jd;
+    while (late.sky.sunAltitude_deg(dark) > -12)
+        dark += 1.0 / 86400;
+    EXPECT_NEAR(e.observableFraction, (e.endUtc_jd - dark) / (e.endUtc_jd - e.startUtc_jd), 1e-3);
+
+    limits.whole = true;
+    events.clear();
+    minima::searchStar(late.sky, late.target, minima::CONDITIONS(late.sky, limits), events);
+    EXPECT_TRUE(events.empty());
+    limits.sunLimit_deg = 0;  // with daylight as the only limit the whole eclipse is seen
+    minima::searchStar(late.sky, late.target, minima::CONDITIONS(late.sky, limits), events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].observableFraction, 1.0);
+
+    // A horizon profile high in the star's direction hides the minimum.
+    limits = {};
+    limits.horizon = {{0, 89}, {180, 89}};
+    events.clear();
+    minima::searchStar(late.sky, late.target, minima::CONDITIONS(late.sky, limits), events);
+    EXPECT_TRUE(events.empty());
+
+    // Below the altitude limit: not listed; a star that never rises high enough is dropped at once.
+    limits = {};
+    limits.minAltitude_deg = 80;
+    Fixture low(darkStart + 0.05, 0.1, 60, 5);
+    events.clear();
+    minima::searchStar(low.sky, low.target, minima::CONDITIONS(low.sky, limits), events);
+    EXPECT_TRUE(events.empty());
+    core::STARREC star;
+    star.ra_hours = 4;
+    star.period_days = 2.5;
+    star.equinox_year = 2000;
+    minima::TARGET target;
+    const double latitude = f.site.latitude_deg;
+    for (const auto& [dec, kept] : std::initializer_list<std::pair<double, bool>>{
+             {latitude, true}, {latitude - 10.5, true}, {latitude - 11.5, false}, {latitude + 11.5, false}}) {
+        star.dec_deg = dec;
+        EXPECT_EQ(minima::makeTarget(star, "x", 0, latitude, limits, target), kept) << dec;
+    }
+    star.dec_deg = latitude;
+    star.period_days = 0;
+    EXPECT_FALSE(minima::makeTarget(star, "x", 0, latitude, limits, target));
+}
+
+}  // namespace

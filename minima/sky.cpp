@@ -1,0 +1,241 @@
+#include "minima/sky.h"
+
+#include <erfam.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace minima {
+
+namespace {
+
+constexpr double SECONDS_PER_DAY = 86400.0;
+
+// Runs work(i) for i in 0..count-1 on up to `jobs` threads.
+template <class Work>
+void parallelFor(std::size_t count, int jobs, const Work& work)
+{
+    const std::size_t threads = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), 1, count);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            for (std::size_t i = t; i < count; i += threads)
+                work(i);
+        });
+    for (std::size_t i = 0; i < count; i += threads)
+        work(i);
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+// The first time in (a, b) where f changes sign, by bisection; f(a) and f(b) differ in sign.
+template <class F>
+double crossing(const F& f, double a, double b)
+{
+    const bool aBelow = f(a) < 0;
+    for (int i = 0; i < 40; ++i) {
+        const double m = 0.5 * (a + b);
+        if ((f(m) < 0) == aBelow)
+            a = m;
+        else
+            b = m;
+    }
+    return 0.5 * (a + b);
+}
+
+}  // namespace
+
+Vector3 direction(double ra_rad, double dec_rad)
+{
+    return {std::cos(dec_rad) * std::cos(ra_rad), std::cos(dec_rad) * std::sin(ra_rad), std::sin(dec_rad)};
+}
+
+double localNoonUtc_jd(const std::string& zone, int year, int month, int day)
+{
+    const double noonAsUtc = precise::utcFromCalendar(year, month, day, 12, 0, 0.0).value();
+    double utc = noonAsUtc;
+    for (int i = 0; i < 3; ++i)  // the offset at the instant itself, across a change of summer time too
+        utc = noonAsUtc - precise::utcOffset_s(zone, {utc, 0.0}) / SECONDS_PER_DAY;
+    return utc;
+}
+
+SkyTable::SkyTable(const SiteSpec& site, int firstYear, int firstMonth, int firstDay, int nights, EpochScale epochs,
+                   int jobs)
+    : site_{site.latitude_deg, site.longitude_deg, site.elevation_m}, epochs_(epochs)
+{
+    const double firstNoon = localNoonUtc_jd(site.zone, firstYear, firstMonth, firstDay);
+    const double span = nights + 2 * MARGIN_DAYS;
+    first_jd_ = firstNoon - MARGIN_DAYS;
+    const std::size_t count = static_cast<std::size_t>(std::ceil(span / SKY_STEP_DAYS)) + 1;
+    sky_.resize(count);
+    sunAltitude_.resize(count);
+    moonIllum_.resize(count);
+    parallelFor(count, jobs, [&](std::size_t i) {
+        sky_[i].emplace(site_, precise::JulianDate{gridTime(i), 0.0});
+        sunAltitude_[i] = sky_[i]->sunAltitude_deg();
+        moonIllum_[i] = sky_[i]->moonIlluminatedFraction();
+    });
+
+    // The observer's position, as light time per unit direction: a star in
+    // direction s gets v . s seconds.
+    lightFirst_jd_ = first_jd_;
+    const std::size_t lightCount = static_cast<std::size_t>(std::ceil(span / LIGHT_STEP_DAYS)) + 1;
+    for (auto& axis : observer_)
+        axis.assign(lightCount, 0.0);
+    scaleOffset_.assign(lightCount, 0.0);
+    if (epochs_ != EpochScale::jdUtc) {
+        parallelFor(lightCount, jobs, [&](std::size_t i) {
+            const precise::JulianDate t{lightFirst_jd_ + static_cast<double>(i) * LIGHT_STEP_DAYS, 0.0};
+            const precise::ObserverPosition p = precise::observerPosition(site_, t);
+            const double* position_au = epochs_ == EpochScale::hjdUtc ? p.heliocentric_au : p.barycentric_au;
+            for (int a = 0; a < 3; ++a)
+                observer_[a][i] = position_au[a] * ERFA_AULT;
+            if (epochs_ == EpochScale::bjdTdb) {
+                const precise::JulianDate tdb = precise::tdbFromUtc(t);
+                scaleOffset_[i] = ((tdb.jd1 - t.jd1) + (tdb.jd2 - t.jd2)) * SECONDS_PER_DAY;
+            }
+        });
+    }
+    findNights(site.zone, firstYear, firstMonth, firstDay, nights);
+}
+
+double SkyTable::interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd)
+{
+    const double x = (utc_jd - first_jd) / step_days;
+    const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(values.size()) - 1;
+    std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), 1, last - 2);
+    const double u = x - static_cast<double>(i);  // 0..1 between points i and i+1
+    const double y0 = values[i - 1], y1 = values[i], y2 = values[i + 1], y3 = values[i + 2];
+    return y1 + u * ((y2 - y0) / 2 + u * ((2 * y0 - 5 * y1 + 4 * y2 - y3) / 2 + u * (3 * (y1 - y2) + y3 - y0) / 2));
+}
+
+double SkyTable::sunAltitude_deg(double utc_jd) const
+{
+    const double lastInner = gridTime(sky_.size() - 2);
+    if (utc_jd >= gridTime(1) && utc_jd <= lastInner)
+        return interpolate(sunAltitude_, first_jd_, SKY_STEP_DAYS, utc_jd);
+    return precise::SkyAt(site_, {utc_jd, 0.0}).sunAltitude_deg();
+}
+
+double SkyTable::moonIlluminatedFraction(double utc_jd) const
+{
+    return std::clamp(interpolate(moonIllum_, first_jd_, SKY_STEP_DAYS, utc_jd), 0.0, 1.0);
+}
+
+double SkyTable::moonSeparation_deg(double utc_jd, double raJ2000_rad, double decJ2000_rad) const
+{
+    const double x = (utc_jd - first_jd_) / SKY_STEP_DAYS;
+    const std::size_t i = static_cast<std::size_t>(std::clamp(std::floor(x), 0.0, static_cast<double>(sky_.size() - 2)));
+    const double u = std::clamp(x - static_cast<double>(i), 0.0, 1.0);
+    const double a = sky_[i]->moonSeparation_deg(raJ2000_rad, decJ2000_rad);
+    const double b = sky_[i + 1]->moonSeparation_deg(raJ2000_rad, decJ2000_rad);
+    return a + u * (b - a);
+}
+
+const precise::SkyAt& SkyTable::skyNear(double utc_jd) const
+{
+    const double x = std::round((utc_jd - first_jd_) / SKY_STEP_DAYS);
+    return *sky_[static_cast<std::size_t>(std::clamp(x, 0.0, static_cast<double>(sky_.size() - 1)))];
+}
+
+Vector3 SkyTable::observer_s(double utc_jd) const
+{
+    return {interpolate(observer_[0], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd),
+            interpolate(observer_[1], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd),
+            interpolate(observer_[2], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd)};
+}
+
+double SkyTable::scaleOffset_s(double utc_jd) const
+{
+    if (epochs_ != EpochScale::bjdTdb)
+        return 0;
+    // Linear, not cubic: a leap second is a step that a cubic would ring on.
+    const double x = std::clamp((utc_jd - lightFirst_jd_) / LIGHT_STEP_DAYS, 0.0, static_cast<double>(scaleOffset_.size() - 1));
+    const std::size_t i = std::min(static_cast<std::size_t>(x), scaleOffset_.size() - 2);
+    const double u = x - static_cast<double>(i);
+    return scaleOffset_[i] + u * (scaleOffset_[i + 1] - scaleOffset_[i]);
+}
+
+double SkyTable::lightTime_s(double utc_jd, const Vector3& s) const
+{
+    if (epochs_ == EpochScale::jdUtc)
+        return 0;
+    const double first = lightFirst_jd_ + LIGHT_STEP_DAYS;
+    const double last = lightFirst_jd_ + static_cast<double>(observer_[0].size() - 2) * LIGHT_STEP_DAYS;
+    if (utc_jd < first || utc_jd > last) {
+        // Beyond the tables (the far end of a very long eclipse): the exact routine.
+        const double ra = std::atan2(s[1], s[0]);
+        const double dec = std::asin(std::clamp(s[2], -1.0, 1.0));
+        const precise::JulianDate t{utc_jd, 0.0};
+        return epochs_ == EpochScale::hjdUtc ? precise::lightTimeHelio_s(site_, ra, dec, t)
+                                             : precise::lightTimeBary_s(site_, ra, dec, t);
+    }
+    const Vector3 v = observer_s(utc_jd);
+    return v[0] * s[0] + v[1] * s[1] + v[2] * s[2];
+}
+
+double SkyTable::arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, double& lightTime_s) const
+{
+    // Solve t + (offset(t) + light(t)) / 86400 = T; both terms change by
+    // less than a millisecond per second, so three rounds settle it.
+    double t = catalogueTime_jd;
+    lightTime_s = 0;
+    if (epochs_ == EpochScale::jdUtc)
+        return t;
+    for (int i = 0; i < 3; ++i) {
+        lightTime_s = this->lightTime_s(t, s);
+        t = catalogueTime_jd - (scaleOffset_s(t) + lightTime_s) / SECONDS_PER_DAY;
+    }
+    return t;
+}
+
+void SkyTable::findNights(const std::string& zone, int year, int month, int day, int nights)
+{
+    using namespace std::chrono;
+    const sys_days first{std::chrono::year{year} / month / day};
+    auto below = [&](double t) { return sunAltitude_deg(t) - SUNSET_ALTITUDE_DEG; };
+    for (int n = 0; n < nights; ++n) {
+        const year_month_day evening{first + days{n}};
+        const year_month_day morning{first + days{n + 1}};
+        NIGHT night;
+        night.year = static_cast<int>(evening.year());
+        night.month = static_cast<int>(static_cast<unsigned>(evening.month()));
+        night.day = static_cast<int>(static_cast<unsigned>(evening.day()));
+        const double noon = localNoonUtc_jd(zone, night.year, night.month, night.day);
+        const double nextNoon = localNoonUtc_jd(zone, static_cast<int>(morning.year()),
+                                                static_cast<int>(static_cast<unsigned>(morning.month())),
+                                                static_cast<int>(static_cast<unsigned>(morning.day())));
+        // Walk the grid from noon to noon for the Sun going down and coming up.
+        std::optional<double> set, rise;
+        const double step = SKY_STEP_DAYS;
+        bool anyUp = below(noon) >= 0, anyDown = below(noon) < 0;
+        for (double a = noon; a < nextNoon && !rise; a += step) {
+            const double b = std::min(a + step, nextNoon);
+            const bool upA = below(a) >= 0, upB = below(b) >= 0;
+            anyUp = anyUp || upB;
+            anyDown = anyDown || !upB;
+            if (upA && !upB && !set)
+                set = crossing(below, a, b);
+            else if (!upA && upB && set)
+                rise = crossing(below, a, b);
+        }
+        if (!anyDown) {
+            night.sunStaysUp = true;
+            spans_.emplace_back(noon, noon);
+        } else if (!set) {
+            // Down all the time, or already down at noon (near a polar night): noon to noon.
+            spans_.emplace_back(noon, nextNoon);
+        } else {
+            if (!rise)
+                rise = nextNoon;
+            night.sunsetUtc_jd = set;
+            night.sunriseUtc_jd = rise;
+            spans_.emplace_back(*set, *rise);
+        }
+        nights_.push_back(night);
+    }
+}
+
+}  // namespace minima

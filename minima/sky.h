@@ -1,0 +1,90 @@
+// What does not depend on the star, worked out once for the whole run: the
+// Sun, the Moon and the Earth's rotation on a grid of instants (precise::SkyAt
+// every 30 minutes), the observer's position for the light time (hourly),
+// and the nights from sunset to sunrise.
+#pragma once
+
+#include "minima/options.h"
+#include "minima/writers.h"
+#include "precise/precise.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace minima {
+
+using Vector3 = std::array<double, 3>;
+
+// The unit vector towards ra/dec (radians).
+Vector3 direction(double ra_rad, double dec_rad);
+
+// UTC of 12:00 local time on a calendar date in a zone, as a JD(UTC).
+double localNoonUtc_jd(const std::string& zone, int year, int month, int day);
+
+// The geometric altitude of the Sun's centre (degrees) at which it sets: its
+// upper limb on a flat horizon, 16' of semidiameter and 34' of refraction below it.
+constexpr double SUNSET_ALTITUDE_DEG = -0.8333;
+
+class SkyTable {
+public:
+    // Covers the nights of the run (evening dates from the first, `nights`
+    // of them) with a day and a half of margin on each side for long eclipses; the
+    // grid is computed on `jobs` threads. The leap-second table must be loaded.
+    SkyTable(const SiteSpec& site, int firstYear, int firstMonth, int firstDay, int nights, EpochScale epochs,
+             int jobs);
+
+    const precise::Site& site() const { return site_; }
+    const std::vector<NIGHT>& nights() const { return nights_; }
+    // The night's sunset and sunrise as JD(UTC) (noon to noon when the Sun
+    // stays down; an empty span, start == end, when it stays up).
+    double nightStart_jd(int night) const { return spans_[night].first; }
+    double nightEnd_jd(int night) const { return spans_[night].second; }
+
+    // The Sun's geometric altitude (degrees; twilights are defined without refraction); interpolated on the grid, computed
+    // afresh beyond it.
+    double sunAltitude_deg(double utc_jd) const;
+    double moonIlluminatedFraction(double utc_jd) const;
+    // The Moon's distance from a star (degrees), interpolated on the grid.
+    double moonSeparation_deg(double utc_jd, double raJ2000_rad, double decJ2000_rad) const;
+
+    // The span in which the Sun and Moon are interpolated (JD UTC).
+    double interpolatedFrom_jd() const { return gridTime(1); }
+    double interpolatedTo_jd() const { return gridTime(sky_.size() - 2); }
+
+    // The grid instant nearest a time within the grid, and its SkyAt.
+    const precise::SkyAt& skyNear(double utc_jd) const;
+
+    // Light time (seconds) of a star in direction s at a UTC: catalogue time
+    // scale minus UTC of arrival, without the TDB-UTC difference.
+    double lightTime_s(double utc_jd, const Vector3& s) const;
+    // The UTC (JD) at which the light of an instant given on the catalogue's
+    // time scale reaches the site, and the light time applied (seconds).
+    double arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, double& lightTime_s) const;
+
+private:
+    double gridTime(std::size_t i) const { return first_jd_ + static_cast<double>(i) * SKY_STEP_DAYS; }
+    // 4-point Lagrange interpolation of values on a uniform grid.
+    static double interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd);
+    Vector3 observer_s(double utc_jd) const;        // light-time vector, seconds per unit direction
+    double scaleOffset_s(double utc_jd) const;      // catalogue scale minus UTC, seconds (TDB-UTC for BJD)
+    void findNights(const std::string& zone, int year, int month, int day, int nights);
+
+    static constexpr double SKY_STEP_DAYS = 30.0 / 1440.0;   // 30 minutes
+    static constexpr double LIGHT_STEP_DAYS = 1.0 / 24.0;    // 1 hour
+    static constexpr double MARGIN_DAYS = 1.5;
+
+    precise::Site site_;
+    EpochScale epochs_;
+    double first_jd_ = 0;
+    std::vector<std::optional<precise::SkyAt>> sky_;
+    std::vector<double> sunAltitude_;
+    std::vector<double> moonIllum_;
+    double lightFirst_jd_ = 0;
+    std::array<std::vector<double>, 3> observer_;  // seconds per unit direction, x y z
+    std::vector<double> scaleOffset_;              // seconds
+    std::vector<NIGHT> nights_;
+    std::vector<std::pair<double, double>> spans_;
+};
+
+}  // namespace minima

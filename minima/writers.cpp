@@ -1,0 +1,494 @@
+#include "minima/writers.h"
+
+#include "precise/precise.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace minima {
+
+const char* const CSV_HEADER =
+    "star,kind,min_utc,min_local,start_utc,end_utc,alt_start_deg,alt_min_deg,alt_end_deg,az_min_deg,airmass_min,"
+    "sun_alt_start_deg,sun_alt_end_deg,moon_sep_deg,moon_illum,meridian_utc,observable_fraction,light_time_s";
+
+namespace {
+
+precise::JulianDate utc(double jd)
+{
+    return {jd, 0.0};
+}
+
+// A number with a fixed count of decimals (0..3), halves rounded away from
+// zero; never "-0.00". Integer digits, as printf is slow for a million fields.
+std::string fixed(double value, int decimals)
+{
+    static constexpr double SCALE[] = {1, 10, 100, 1000};
+    const double scaled = std::round(value * SCALE[decimals]);
+    if (!(std::fabs(scaled) < 1e15)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        return text;
+    }
+    long long n = static_cast<long long>(std::fabs(scaled));
+    char digits[32];
+    int length = 0;
+    for (int i = 0; i <= decimals || n > 0; ++i) {
+        if (i == decimals && decimals > 0)
+            digits[length++] = '.';
+        digits[length++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    std::string s;
+    s.reserve(static_cast<std::size_t>(length) + 1);
+    if (scaled < 0)
+        s += '-';
+    for (int i = length - 1; i >= 0; --i)
+        s += digits[i];
+    return s;
+}
+
+// Local time as ISO 8601 with its offset: the UTC form moved by the zone's
+// offset at that instant (what precise::isoLocal gives, without its stream
+// formatting, which would dominate a large run).
+std::string isoLocalFast(const std::string& zone, double jd)
+{
+    const int offset_s = precise::utcOffset_s(zone, utc(jd));
+    std::string s = precise::isoUtc(utc(jd + offset_s / 86400.0));
+    s.pop_back();  // the Z
+    const int minutes = std::abs(offset_s) / 60;
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%02d:%02d", offset_s < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return s + text;
+}
+
+// One output field: text (quoted in JSON), a number as text (bare in JSON),
+// or nothing.
+struct FIELD {
+    const char* name;
+    enum { text, number, none } type;
+    std::string value;
+};
+
+std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
+{
+    auto number = [](const char* name, double v, int decimals) { return FIELD{name, FIELD::number, fixed(v, decimals)}; };
+    auto maybe = [](const char* name, const auto& v, int decimals) {
+        return v ? FIELD{name, FIELD::number, fixed(*v, decimals)} : FIELD{name, FIELD::none, ""};
+    };
+    return {
+        {"star", FIELD::text, printable(e.star)},
+        {"kind", FIELD::text, e.kind == Kind::primary ? "P" : "S"},
+        {"min_utc", FIELD::text, precise::isoUtc(utc(e.minUtc_jd))},
+        {"min_local", FIELD::text, isoLocalFast(run.site.zone, e.minUtc_jd)},
+        {"start_utc", FIELD::text, precise::isoUtc(utc(e.startUtc_jd))},
+        {"end_utc", FIELD::text, precise::isoUtc(utc(e.endUtc_jd))},
+        number("alt_start_deg", e.altStart_deg, 2),
+        number("alt_min_deg", e.altMin_deg, 2),
+        number("alt_end_deg", e.altEnd_deg, 2),
+        number("az_min_deg", e.azMin_deg, 2),
+        maybe("airmass_min", e.airmassMin, 3),
+        number("sun_alt_start_deg", e.sunAltStart_deg, 2),
+        number("sun_alt_end_deg", e.sunAltEnd_deg, 2),
+        number("moon_sep_deg", e.moonSep_deg, 2),
+        number("moon_illum", e.moonIllum, 3),
+        e.meridianUtc_jd ? FIELD{"meridian_utc", FIELD::text, precise::isoUtc(utc(*e.meridianUtc_jd))}
+                         : FIELD{"meridian_utc", FIELD::none, ""},
+        number("observable_fraction", e.observableFraction, 3),
+        number("light_time_s", e.lightTime_s, 3),
+    };
+}
+
+std::string csvField(const std::string& value)
+{
+    if (value.find_first_of(",\"\r\n") == std::string::npos && (value.empty() || (value.front() != ' ' && value.back() != ' ')))
+        return value;
+    std::string s = "\"";
+    for (char c : value) {
+        if (c == '"')
+            s += '"';
+        s += c;
+    }
+    return s + "\"";
+}
+
+std::string jsonString(const std::string& value)
+{
+    std::string s = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\')
+            s += '\\';
+        s += c;
+    }
+    return s + "\"";
+}
+
+const char* kindWords(KindFilter kind)
+{
+    switch (kind) {
+    case KindFilter::primary: return "primary minima";
+    case KindFilter::secondary: return "secondary minima";
+    case KindFilter::both: break;
+    }
+    return "primary and secondary minima";
+}
+
+const char* epochWords(EpochScale scale)
+{
+    switch (scale) {
+    case EpochScale::bjdTdb: return "BJD(TDB)";
+    case EpochScale::jdUtc: return "JD(UTC), no light-time correction";
+    case EpochScale::hjdUtc: break;
+    }
+    return "HJD(UTC)";
+}
+
+std::string dateText(int year, int month, int day)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
+}
+
+std::string nightLine(const RUNINFO& run, const NIGHT& n)
+{
+    std::string s = "Night of " + dateText(n.year, n.month, n.day) + ": ";
+    if (n.sunStaysUp)
+        return s + "the Sun does not set";
+    if (!n.sunsetUtc_jd)
+        return s + "the Sun does not rise (noon to noon)";
+    return s + "sunset " + precise::localHhmm(run.site.zone, utc(*n.sunsetUtc_jd)) + ", sunrise " +
+           precise::localHhmm(run.site.zone, utc(*n.sunriseUtc_jd));
+}
+
+std::string textHeader(const RUNINFO& run, std::size_t count)
+{
+    char line[512];
+    std::string s;
+    const SiteSpec& site = run.site;
+    s += "Site: " + printable(site.name) + "\n";
+    std::snprintf(line, sizeof line, "At %.4f %c, %.4f %c, %.0f m; zone %s\n",
+                  std::fabs(site.latitude_deg), site.latitude_deg < 0 ? 'S' : 'N', std::fabs(site.longitude_deg),
+                  site.longitude_deg < 0 ? 'W' : 'E', site.elevation_m, printable(site.zone).c_str());
+    s += line;
+    const NIGHT& first = run.nights.front();
+    const NIGHT& last = run.nights.back();
+    s += "Nights: " + std::to_string(run.nights.size()) + (run.nights.size() == 1 ? " night" : " nights") +
+         ", evenings " + dateText(first.year, first.month, first.day) + " to " +
+         dateText(last.year, last.month, last.day) + "; epochs " + epochWords(run.epochs) + "\n";
+    std::snprintf(line, sizeof line, "Limits: Sun at or below %.1f deg, star at least %.1f deg high%s\n",
+                  run.sunLimit_deg, run.minAltitude_deg, site.horizon.empty() ? "" : " and over the skyline");
+    s += line;
+    s += std::string("Listed: ") + kindWords(run.kind) +
+         (run.whole ? " observable from first to last contact\n" : " observable at the minimum\n");
+    s += std::to_string(count) + (count == 1 ? " event" : " events") + "; times are local (" + printable(site.zone) +
+         ")\n";
+    return s;
+}
+
+std::string airmassText(const std::optional<float>& airmass)
+{
+    if (!airmass)
+        return "";
+    return fixed(*airmass, *airmass < 10 ? 2 : 1);
+}
+
+constexpr int TEXT_NAME_WIDTH = 14;  // characters of the star's name in the 80-column line
+
+std::string narrowLine(const RUNINFO& run, const EVENT& e)
+{
+    const std::string& zone = run.site.zone;
+    std::string name = printable(e.star).substr(0, TEXT_NAME_WIDTH);
+    char line[256];
+    std::snprintf(line, sizeof line, "%-*s %c %5s %5s %5s %3.0f %3.0f %3.0f %3.0f %5s %3.0f %4.2f %4.2f %5s",
+                  TEXT_NAME_WIDTH, name.c_str(), e.kind == Kind::primary ? 'P' : 'S',
+                  precise::localHhmm(zone, utc(e.minUtc_jd)).c_str(), precise::localHhmm(zone, utc(e.startUtc_jd)).c_str(),
+                  precise::localHhmm(zone, utc(e.endUtc_jd)).c_str(), e.altStart_deg, e.altMin_deg, e.altEnd_deg,
+                  e.azMin_deg, airmassText(e.airmassMin).c_str(), e.moonSep_deg, e.moonIllum, e.observableFraction,
+                  e.meridianUtc_jd ? precise::localHhmm(zone, utc(*e.meridianUtc_jd)).c_str() : "");
+    std::string s = line;
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s + "\n";
+}
+
+// Two title rows over the narrow columns, aligned by the same widths.
+std::string narrowTitle()
+{
+    char rows[2][256];
+    const char* const top[] = {"", "", "min", "start", "end", "alt", "alt", "alt", "az", "air", "moon", "moon", "obs", "meri-"};
+    const char* const bottom[] = {"Star", "K", "local", "local", "local", "st", "min", "end", "min", "mass", "deg", "lit", "frac", "dian"};
+    const char* const* names[] = {top, bottom};
+    for (int r = 0; r < 2; ++r) {
+        const char* const* n = names[r];
+        std::snprintf(rows[r], sizeof rows[r], "%-*s %1s %5s %5s %5s %3s %3s %3s %3s %5s %3s %4s %4s %5s",
+                      TEXT_NAME_WIDTH, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12],
+                      n[13]);
+    }
+    return std::string(rows[0]) + "\n" + rows[1] + "\n";
+}
+
+}  // namespace
+
+std::string printable(std::string_view text)
+{
+    std::string s;
+    s.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            s += (c < 32 || c == 127) ? '?' : static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // The length of a well-formed UTF-8 sequence starting here, else 0.
+        std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        for (std::size_t k = 1; k < length; ++k)
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                length = 0;
+        if (length == 0) {
+            s += '?';
+            ++i;
+        } else {
+            s.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return s;
+}
+
+namespace {
+
+// "20261224T162107Z", the RFC 5545 form of a UTC time, from the ISO form.
+std::string icsTime(double jd)
+{
+    std::string iso = precise::isoUtc(utc(jd));  // 2026-12-24T16:21:07Z
+    std::string s;
+    for (char c : iso)
+        if (c != '-' && c != ':')
+            s += c;
+    return s;
+}
+
+std::string icsText(const std::string& value)
+{
+    std::string s;
+    for (char c : value) {
+        if (c == '\\' || c == ',' || c == ';')
+            s += '\\';
+        s += c;
+    }
+    return s;
+}
+
+// Content lines longer than 75 octets are folded (CRLF and a blank), never
+// inside a UTF-8 sequence.
+std::string icsLine(const std::string& line)
+{
+    std::string s;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
+        if (used >= 74 && !continuation) {
+            s += "\r\n ";
+            used = 1;
+        }
+        s += line[i];
+        ++used;
+    }
+    return s + "\r\n";
+}
+
+std::string uidOf(const EVENT& e)
+{
+    std::string name;
+    for (char c : e.star)
+        name += (std::isalnum(static_cast<unsigned char>(c)) != 0) ? c : '-';
+    return icsTime(e.minUtc_jd) + "-" + (e.kind == Kind::primary ? "P" : "S") + "-" + name + "@minima";
+}
+
+std::string csvRow(const RUNINFO& run, const EVENT& e)
+{
+    std::string s;
+    bool firstField = true;
+    for (const FIELD& f : fieldsOf(run, e)) {
+        if (!firstField)
+            s += ',';
+        firstField = false;
+        s += csvField(f.value);
+    }
+    return s + "\r\n";
+}
+
+std::string jsonObject(const RUNINFO& run, const EVENT& e, bool first)
+{
+    std::string s = first ? "\n {" : ",\n {";
+    bool firstField = true;
+    for (const FIELD& f : fieldsOf(run, e)) {
+        s += firstField ? "" : ", ";
+        firstField = false;
+        s += jsonString(f.name) + ": ";
+        s += f.type == FIELD::none ? "null" : f.type == FIELD::text ? jsonString(f.value) : f.value;
+    }
+    return s + "}";
+}
+
+std::string icsEvent(const RUNINFO& run, const EVENT& e, const std::string& stamp)
+{
+    std::string s;
+    const std::string star = printable(e.star);
+    s += icsLine("BEGIN:VEVENT");
+    s += icsLine("UID:" + uidOf(e));
+    s += icsLine("DTSTAMP:" + stamp);
+    s += icsLine("DTSTART:" + icsTime(e.startUtc_jd));
+    s += icsLine("DTEND:" + icsTime(e.endUtc_jd));
+    s += icsLine("SUMMARY:" + icsText(star + (e.kind == Kind::primary ? " primary minimum" : " secondary minimum")));
+    std::string description = "Minimum " + precise::isoUtc(utc(e.minUtc_jd)) + " (" +
+                              isoLocalFast(run.site.zone, e.minUtc_jd) + " local), altitude " +
+                              fixed(e.altMin_deg, 1) + " deg, azimuth " + fixed(e.azMin_deg, 1) +
+                              " deg; observable fraction " + fixed(e.observableFraction, 2) + "; Moon " +
+                              fixed(e.moonSep_deg, 0) + " deg away, " + fixed(100 * e.moonIllum, 0) + "% lit";
+    if (e.meridianUtc_jd)
+        description += "; meridian crossing " + precise::isoUtc(utc(*e.meridianUtc_jd));
+    s += icsLine("DESCRIPTION:" + icsText(description));
+    s += icsLine("END:VEVENT");
+    return s;
+}
+
+// Formats events[first..last) one row each on up to `jobs` threads and
+// hands the rows on in order, a wave of chunks at a time so that memory
+// holds only one wave of text.
+template <class Row>
+bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, int jobs, const Row& row, const EMIT& emit)
+{
+    constexpr std::size_t CHUNK = 2048;  // events formatted by one thread in one go
+    const std::size_t threads = static_cast<std::size_t>(std::max(jobs, 1));
+    std::vector<std::string> chunks(threads);
+    for (std::size_t wave = first; wave < last; wave += CHUNK * threads) {
+        auto format = [&](std::size_t t) {
+            std::string& out = chunks[t];
+            out.clear();
+            const std::size_t from = wave + t * CHUNK, to = std::min(last, from + CHUNK);
+            for (std::size_t i = from; i < to; ++i)
+                out += row(events[i], i);
+        };
+        const std::size_t used = std::min(threads, (last - wave + CHUNK - 1) / CHUNK);
+        std::vector<std::thread> pool;
+        for (std::size_t t = 1; t < used; ++t)
+            pool.emplace_back(format, t);
+        format(0);
+        for (std::thread& thread : pool)
+            thread.join();
+        for (std::size_t t = 0; t < used; ++t)
+            if (!emit(chunks[t]))
+                return false;
+    }
+    return true;
+}
+
+bool writeTextOutput(const RUNINFO& run, const EVENTS& events, bool wide, int jobs, const EMIT& emit)
+{
+    if (!emit(textHeader(run, events.size())))
+        return false;
+    std::size_t next = 0;
+    std::size_t nameWidth = 4;
+    if (wide)
+        for (const EVENT& e : events)
+            nameWidth = std::max(nameWidth, printable(e.star).size());
+    for (std::size_t n = 0; n < run.nights.size(); ++n) {
+        std::string s = "\n";
+        s += nightLine(run, run.nights[n]);
+        s += '\n';
+        const std::size_t first = next;
+        while (next < events.size() && events[next].night == static_cast<int>(n))
+            ++next;
+        if (first == next) {
+            if (!emit(s + "  no events\n"))
+                return false;
+            continue;
+        }
+        if (!wide) {
+            s += narrowTitle();
+            if (!emit(s) ||
+                !emitRows(events, first, next, jobs, [&](const EVENT& e, std::size_t) { return narrowLine(run, e); }, emit))
+                return false;
+            continue;
+        }
+        // Every column, named as in the CSV header, each as wide as its widest value.
+        std::vector<std::vector<FIELD>> rows;
+        for (std::size_t i = first; i < next; ++i)
+            rows.push_back(fieldsOf(run, events[i]));
+        std::vector<std::size_t> widths;
+        for (const FIELD& f : rows.front())
+            widths.push_back(std::string(f.name).size());
+        for (const auto& row : rows)
+            for (std::size_t c = 0; c < row.size(); ++c)
+                widths[c] = std::max(widths[c], row[c].value.size());
+        widths[0] = std::max(widths[0], nameWidth);
+        auto put = [&](std::size_t c, const std::string& value) {
+            const std::size_t pad = widths[c] - std::min(widths[c], value.size());
+            if (c > 0)
+                s += ' ';
+            if (c >= 2)  // numbers and times to the right, the name and the kind to the left
+                s.append(pad, ' ');
+            s += value;
+            if (c < 2)
+                s.append(pad, ' ');
+        };
+        for (std::size_t c = 0; c < rows.front().size(); ++c)
+            put(c, rows.front()[c].name);
+        s += '\n';
+        for (const auto& row : rows) {
+            for (std::size_t c = 0; c < row.size(); ++c)
+                put(c, row[c].value);
+            while (s.back() == ' ')
+                s.pop_back();
+            s += '\n';
+        }
+        if (!emit(s))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool wide, int jobs, const EMIT& emit)
+{
+    switch (format) {
+    case Format::text:
+        return writeTextOutput(run, events, wide, jobs, emit);
+    case Format::csv:
+        return emit(std::string(CSV_HEADER) + "\r\n") &&
+               emitRows(events, 0, events.size(), jobs, [&](const EVENT& e, std::size_t) { return csvRow(run, e); }, emit);
+    case Format::json:
+        return emit("[") &&
+               emitRows(events, 0, events.size(), jobs,
+                        [&](const EVENT& e, std::size_t i) { return jsonObject(run, e, i == 0); }, emit) &&
+               emit("\n]\n");
+    case Format::ics: {
+        const std::string stamp = icsTime(run.createdUtc_jd);
+        return emit(icsLine("BEGIN:VCALENDAR") + icsLine("VERSION:2.0") + icsLine("PRODID:-//Variable star suite//minima//EN") +
+                    icsLine("CALSCALE:GREGORIAN")) &&
+               emitRows(events, 0, events.size(), jobs,
+                        [&](const EVENT& e, std::size_t) { return icsEvent(run, e, stamp); }, emit) &&
+               emit(icsLine("END:VCALENDAR"));
+    }
+    }
+    return false;
+}
+
+std::string writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool wide)
+{
+    std::string s;
+    writeOutput(format, run, events, wide, 1, [&](std::string_view piece) {
+        s += piece;
+        return true;
+    });
+    return s;
+}
+
+}  // namespace minima

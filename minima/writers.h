@@ -1,0 +1,53 @@
+// The four forms of minima's output, each a whole text built from the run's
+// description and its events (sorted already). Local times need the zone
+// database; nothing here reads a clock.
+#pragma once
+
+#include "minima/event.h"
+#include "minima/options.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace minima {
+
+struct NIGHT {
+    int year = 0, month = 0, day = 0;       // the evening date at the site
+    std::optional<double> sunsetUtc_jd;     // none when the Sun stays down (the night runs noon to noon)
+    std::optional<double> sunriseUtc_jd;
+    bool sunStaysUp = false;                // no night at all
+};
+
+struct RUNINFO {
+    SiteSpec site;
+    double sunLimit_deg = -12;
+    double minAltitude_deg = 30;
+    bool whole = false;
+    KindFilter kind = KindFilter::both;
+    EpochScale epochs = EpochScale::hjdUtc;
+    std::vector<NIGHT> nights;
+    double createdUtc_jd = 0;  // DTSTAMP of the calendar: the first night's start, so reruns give the same file
+};
+
+// Receives the output piece by piece; false stops the writing (a failed write).
+using EMIT = std::function<bool(std::string_view)>;
+
+// Writes the whole output in the given form through emit, in pieces: the
+// rows are formatted on `jobs` threads and handed on in order, so the
+// output is the same whatever `jobs`. text: a header and one line of 80
+// columns at most per event (wide: every column); csv: a header row and a
+// row per event; json: an array of objects; ics: an RFC 5545 calendar.
+bool writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool wide, int jobs, const EMIT& emit);
+// The same as one string.
+std::string writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool wide = false);
+
+// The CSV header row (without its line end), the columns in order.
+extern const char* const CSV_HEADER;
+
+// Text made safe for every output: control bytes and bytes that are not
+// part of valid UTF-8 become '?'.
+std::string printable(std::string_view text);
+
+}  // namespace minima

@@ -1,0 +1,155 @@
+#include "minima/writers.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+// JD(UTC) of 2026-12-24 at 15:11:07, 16:21:07, 17:31:07 and 16:50:00 (from astropy's Time).
+constexpr double START_JD = 2461399.1327199074;
+constexpr double MIN_JD = 2461399.1813310185;
+constexpr double END_JD = 2461399.2299421295;
+constexpr double MERIDIAN_JD = 2461399.2013888890;
+
+minima::RUNINFO runInfo()
+{
+    minima::RUNINFO run;
+    run.site.name = "Roof";
+    run.site.latitude_deg = 50.0;
+    run.site.longitude_deg = 14.4;
+    run.site.zone = "Europe/Prague";
+    minima::NIGHT night;
+    night.year = 2026;
+    night.month = 12;
+    night.day = 24;
+    night.sunsetUtc_jd = 2461399.1;
+    night.sunriseUtc_jd = 2461399.8;
+    run.nights = {night};
+    run.createdUtc_jd = 2461398.9583333335;  // 2026-12-24T11:00:00Z
+    return run;
+}
+
+minima::EVENTS events()
+{
+    minima::EVENT full;
+    full.star = "RZ Cas";
+    full.kind = minima::Kind::primary;
+    full.minUtc_jd = MIN_JD;
+    full.startUtc_jd = START_JD;
+    full.endUtc_jd = END_JD;
+    full.altStart_deg = 45.004;
+    full.altMin_deg = 60.126;
+    full.altEnd_deg = 62.0;
+    full.azMin_deg = 350.5;
+    full.airmassMin = 1.1532;
+    full.sunAltStart_deg = -0.001;  // rounds to 0.00, written without a minus
+    full.sunAltEnd_deg = -20.5;
+    full.moonSep_deg = 120.25;
+    full.moonIllum = 0.4126;
+    full.meridianUtc_jd = MERIDIAN_JD;
+    full.observableFraction = 0.75;
+    full.lightTime_s = -123.4567;
+
+    minima::EVENT bare = full;
+    bare.star = "V1, \"odd\"";
+    bare.kind = minima::Kind::secondary;
+    bare.airmassMin.reset();
+    bare.meridianUtc_jd.reset();
+    bare.altMin_deg = -3.0;
+    return {full, bare};
+}
+
+std::vector<std::string> lines(const std::string& text, const std::string& end)
+{
+    std::vector<std::string> out;
+    std::size_t from = 0, at;
+    while ((at = text.find(end, from)) != std::string::npos) {
+        out.push_back(text.substr(from, at - from));
+        from = at + end.size();
+    }
+    EXPECT_EQ(from, text.size()) << "text does not end with a line end";
+    return out;
+}
+
+TEST(Writers, CsvColumnsTimesAndEmptyFields)
+{
+    const std::vector<std::string> rows = lines(minima::writeOutput(minima::Format::csv, runInfo(), events()), "\r\n");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0],
+              "star,kind,min_utc,min_local,start_utc,end_utc,alt_start_deg,alt_min_deg,alt_end_deg,az_min_deg,"
+              "airmass_min,sun_alt_start_deg,sun_alt_end_deg,moon_sep_deg,moon_illum,meridian_utc,"
+              "observable_fraction,light_time_s");
+    EXPECT_EQ(rows[1],
+              "RZ Cas,P,2026-12-24T16:21:07Z,2026-12-24T17:21:07+01:00,2026-12-24T15:11:07Z,2026-12-24T17:31:07Z,"
+              "45.00,60.13,62.00,350.50,1.153,0.00,-20.50,120.25,0.413,2026-12-24T16:50:00Z,0.750,-123.457");
+    EXPECT_EQ(rows[2],
+              "\"V1, \"\"odd\"\"\",S,2026-12-24T16:21:07Z,2026-12-24T17:21:07+01:00,2026-12-24T15:11:07Z,"
+              "2026-12-24T17:31:07Z,45.00,-3.00,62.00,350.50,,0.00,-20.50,120.25,0.413,,0.750,-123.457");
+}
+
+TEST(Writers, JsonHasTheSameFieldsWithNulls)
+{
+    const std::string json = minima::writeOutput(minima::Format::json, runInfo(), events());
+    EXPECT_NE(json.find("\"star\": \"RZ Cas\", \"kind\": \"P\", \"min_utc\": \"2026-12-24T16:21:07Z\""), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"airmass_min\": 1.153"), std::string::npos);
+    EXPECT_NE(json.find("\"star\": \"V1, \\\"odd\\\"\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"airmass_min\": null"), std::string::npos);
+    EXPECT_NE(json.find("\"meridian_utc\": null"), std::string::npos);
+    EXPECT_EQ(minima::writeOutput(minima::Format::json, runInfo(), {}), "[\n]\n");
+}
+
+TEST(Writers, TextFitsEightyColumnsAndShowsLocalMinutes)
+{
+    minima::EVENTS list = events();
+    list[0].star = "A star with a very long name indeed";
+    const std::string text = minima::writeOutput(minima::Format::text, runInfo(), list, false);
+    for (const std::string& line : lines(text, "\n"))
+        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_NE(text.find("2 events"), std::string::npos) << text;
+    EXPECT_NE(text.find("Night of 2026-12-24"), std::string::npos) << text;
+    // Local (UTC+1) minimum, start, end and meridian crossing, to the minute.
+    EXPECT_NE(text.find("A star with a  P 17:21 16:11 18:31  45  60  62 350  1.15 120 0.41 0.75 17:50\n"),
+              std::string::npos)
+        << text;
+
+    const std::string wide = minima::writeOutput(minima::Format::text, runInfo(), list, true);
+    EXPECT_NE(wide.find("A star with a very long name indeed"), std::string::npos);
+    EXPECT_NE(wide.find("light_time_s"), std::string::npos);
+    EXPECT_NE(wide.find("-123.457"), std::string::npos) << wide;
+}
+
+TEST(Writers, IcsEventsFoldedAndStable)
+{
+    const std::string ics = minima::writeOutput(minima::Format::ics, runInfo(), events());
+    const std::vector<std::string> rows = lines(ics, "\r\n");
+    for (const std::string& row : rows)
+        EXPECT_LE(row.size(), 75u) << row;
+    EXPECT_EQ(rows.front(), "BEGIN:VCALENDAR");
+    EXPECT_EQ(rows.back(), "END:VCALENDAR");
+    EXPECT_NE(ics.find("\r\nUID:20261224T162107Z-P-RZ-Cas@minima\r\n"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("\r\nDTSTART:20261224T151107Z\r\nDTEND:20261224T173107Z\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("\r\nDTSTAMP:20261224T110000Z\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("\r\nSUMMARY:RZ Cas primary minimum\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("\r\nSUMMARY:V1\\, \"odd\" secondary minimum\r\n"), std::string::npos) << ics;
+    EXPECT_EQ(ics, minima::writeOutput(minima::Format::ics, runInfo(), events()));
+}
+
+TEST(Writers, PrintableKeepsUtf8AndMasksTheRest)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"RZ Cas", "RZ Cas"},
+        {"\xce\xb2 Per", "\xce\xb2 Per"},  // UTF-8 beta kept
+        {"\xe1 Per", "? Per"},             // a lone Latin-1 byte
+        {"a\tb\x1b", "a?b?"},
+        {"\xce", "?"},                     // a cut sequence
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(minima::printable(c.in), c.out) << c.in;
+}
+
+}  // namespace

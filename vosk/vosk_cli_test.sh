@@ -1,0 +1,44 @@
+#!/bin/bash
+# vosk's command line without a terminal: --help, --version and -V on
+# stdout with status 0, a usage error with status 2, and --print with its
+# output and statuses, stdin and stdout not terminals.
+# Usage: vosk_cli_test.sh /path/to/vosk /path/to/examples
+set -u
+VOSK=$(realpath "$1")
+EXAMPLES=$(realpath "$2")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vosk-cli.XXXXXX") || exit 1
+trap 'rm -rf "$WORK"' EXIT
+cp "$EXAMPLES/vosk.cfg" "$EXAMPLES/binaries.cat" "$WORK/"
+cd "$WORK" || exit 1
+failed=0
+
+# expect STATUS PATTERN COMMAND...: the status, and stdout+stderr matching PATTERN
+expect() {
+    local want=$1 pattern=$2 out status
+    shift 2
+    out=$("$@" </dev/null 2>&1)
+    status=$?
+    if [ "$status" -ne "$want" ] || ! grep -qE -- "$pattern" <<<"$out"; then
+        echo "FAIL: $* gave status $status (want $want), output:" >&2
+        echo "$out" >&2
+        failed=1
+    fi
+}
+
+expect 0 '^usage: vosk' "$VOSK" --help
+expect 0 '^vosk, version ' "$VOSK" --version
+expect 0 '^vosk, version ' "$VOSK" -V
+expect 0 '^vosk, version ' "$VOSK" -V binaries
+expect 2 'unknown option "-x"' "$VOSK" -x
+expect 2 'only one catalogue' "$VOSK" a b
+expect 0 '^HOUR ANGLE: [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' "$VOSK" --print --star "bet per" binaries
+expect 0 '^Time: 21:15:03 UT\+1$' "$VOSK" --print --ra 1:00 --dec 40 --at "2002-01-21 21:15:03" --zone 1
+expect 1 'no star "zz Top" in binaries.cat' "$VOSK" --print --star "zz Top" binaries
+expect 2 '--side "X": the side is E or W' "$VOSK" --print --star 1 --side X binaries
+# nothing of the screen: no escape sequence in the printed lines
+out=$("$VOSK" --print --star 1 binaries </dev/null)
+if grep -q $'\x1b' <<<"$out"; then
+    echo "FAIL: --print wrote control codes" >&2
+    failed=1
+fi
+exit $failed
