@@ -2,6 +2,7 @@
 
 #include "console/terminal_console.h"
 #include "console/terminal_restore.h"
+#include "console/terminfo.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,20 +18,9 @@
 #include <ostream>
 #include <thread>
 
-// The terminal database, for what a terminal type can do. Last: it defines
-// macros such as "columns" and "lines".
-#define NCURSES_NOMACROS 1
-#include <curses.h>
-#include <term.h>
-
 namespace console {
 
 namespace {
-
-bool usable(const char* capability)
-{
-    return capability != nullptr && capability != reinterpret_cast<const char*>(-1) && capability[0] != '\0';
-}
 
 int terminalWidth()
 {
@@ -55,11 +45,10 @@ bool cursorAddressing(const char* term)
 {
     if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0)
         return false;
-    int status = 0;
-    if (setupterm(term, -1, &status) != OK)
+    if (!terminfo::load(term))
         return false;
-    const bool able = usable(tigetstr("cup")) && usable(tigetstr("el"));
-    del_curterm(cur_term);
+    const bool able = !terminfo::text("cup", 0, 0).empty() && !terminfo::text("el").empty();
+    terminfo::unload();
     return able;
 }
 
