@@ -130,7 +130,7 @@ TEST_F(Program, CommandLineOptionsBeforeAnythingElse)
         {"-x --help", 0, "usage: zorv-a [catalogue]\n", ""},
         {"--version", 0, "zorv-a, version ", ""},
         {"-x", 2, "", "zorv-a: unknown option -x\nusage: zorv-a [catalogue]\n"},
-        {"T.CAT --jobs=3", 2, "", "zorv-a: unknown option --jobs=3\n"},
+        {"T.CAT --frobnicate", 2, "", "zorv-a: unknown option --frobnicate\n"},
         {"-", 2, "", "zorv-a: unknown option -\n"},
         // After "--" a name may start with "-": here one that does not exist.
         {"-- -x", 1, "\r\nThis is the ZORV program !", ""},
