@@ -2,6 +2,7 @@
 
 #include "console/terminal_console.h"
 #include "console/terminal_restore.h"
+#include "console/terminfo.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,20 +18,9 @@
 #include <ostream>
 #include <thread>
 
-// The terminal database, for what a terminal type can do. Last: it defines
-// macros such as "columns" and "lines".
-#define NCURSES_NOMACROS 1
-#include <curses.h>
-#include <term.h>
-
 namespace console {
 
 namespace {
-
-bool usable(const char* capability)
-{
-    return capability != nullptr && capability != reinterpret_cast<const char*>(-1) && capability[0] != '\0';
-}
 
 int terminalWidth()
 {
@@ -55,11 +45,10 @@ bool cursorAddressing(const char* term)
 {
     if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0)
         return false;
-    int status = 0;
-    if (setupterm(term, -1, &status) != OK)
+    if (!terminfo::load(term))
         return false;
-    const bool able = usable(tigetstr("cup")) && usable(tigetstr("el"));
-    del_curterm(cur_term);
+    const bool able = !terminfo::text("cup", 0, 0).empty() && !terminfo::text("el").empty();
+    terminfo::unload();
     return able;
 }
 
@@ -96,7 +85,6 @@ LineTerminal::LineTerminal(std::istream& in, std::ostream& out, std::ostream& er
 
 LineTerminal::~LineTerminal()
 {
-    restore::release(true);
     if (handlersInstalled_)
         restore::uninstall();
 }
@@ -107,6 +95,10 @@ void LineTerminal::write(std::string_view text)
         return;
     out_ << text;
     atLineStart_ = text.back() == '\n';
+    // A terminal shows it now, not when a line end or a full buffer comes:
+    // the night number of a long run is written without one.
+    if (options_.outputIsTerminal)
+        out_.flush();
 }
 
 std::optional<std::string> LineTerminal::readLine()
@@ -262,6 +254,7 @@ void LineTerminal::rewriteLine(std::size_t column, std::string_view text)
     bytes += text;
     bytes += ERASE_TO_LINE_END;
     out_ << bytes;
+    out_.flush();  // no line end would ever push it out
     atLineStart_ = false;
 }
 

@@ -38,10 +38,10 @@ std::string withoutPadding(const char* s)
 
 }  // namespace
 
-bool load()
+bool load(const char* term)
 {
     int status = 0;
-    return setupterm(nullptr, STDOUT_FILENO, &status) == OK && status == 1;
+    return setupterm(term, STDOUT_FILENO, &status) == OK && status == 1;
 }
 
 void unload()

@@ -7,9 +7,9 @@
 
 namespace console::terminfo {
 
-// Loads the entry of $TERM for standard output. False when the type is
-// unknown or there is no database.
-bool load();
+// Loads the entry of term ($TERM when null) for standard output. False when
+// the type is unknown or there is no database.
+bool load(const char* term = nullptr);
 // Frees the loaded entry.
 void unload();
 

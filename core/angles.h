@@ -11,9 +11,9 @@
 
 namespace core {
 
-// pi/180 as the method states it; the chart values depend on this rounding.
+// pi/180 to the eleven digits the planner has always used; the chart values depend on this rounding.
 constexpr double DEG_TO_RAD = 0.01745329252;
-// pi/2 and pi to the digits the method uses in ACOSINE.
+// pi/2 and pi to the same digits, as ACOSINE uses them.
 constexpr double HALF_PI = 1.5707963268;
 constexpr double PI = 3.14159265359;
 

@@ -18,7 +18,7 @@ constexpr int GREGORIAN_YEAR = 1582;
 constexpr int GREGORIAN_MONTH = 10;
 constexpr double GREGORIAN_DAY = 15;
 
-// The method's constant term; it makes 1 January 2000 at 0 h JD 2451544.5.
+// The constant term of JULIANDATE's formula; it makes 1 January 2000 at 0 h JD 2451544.5.
 constexpr double JD_BASE = 1720994.5;
 
 }  // namespace

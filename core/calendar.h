@@ -18,13 +18,17 @@ constexpr std::string_view WEEKDAYS_MIXED = "SunMonTueWedThuFriSat";
 // Gregorian rule: a century year is a leap year only when divisible by 400.
 bool ISLEAPYEAR(int year);
 
-// Julian Date of Day/Month/Year at 0 h UT plus the fraction of Day.
+// Julian Date of Day/Month/Year at 0 h UT plus the fraction of Day, by the
+// method of P. Duffett-Smith, Practical Astronomy with your Calculator
+// (3rd ed., 1988): months 1 and 2 counted as 13 and 14 of the
+// year before, INT(365.25 y) + INT(30.6001 (m + 1)) + B + Day + 1720994.5,
+// B = 2 - A + INT(A / 4) with A = INT(y / 100) from 15 October 1582 on.
 // A whole Day gives a value ending in .5. Day 0 of January is 31 December
 // of the year before.
 double JULIANDATE(double day, int month, int year);
 
-// Weekday number of a date, 1 = Sunday .. 7 = Saturday, as the method forms
-// it from the Julian Date. Dates before the start of the Julian period give
+// Weekday number of a date, 1 = Sunday .. 7 = Saturday, from the Julian
+// Date as in the same book (the remainder of (JD + 1.5) / 7). Dates before the start of the Julian period give
 // numbers outside 1..7; callers that check ranges test this value.
 int WEEKDAYNUMBER(double day, int month, int year);
 

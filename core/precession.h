@@ -6,7 +6,11 @@
 
 namespace core {
 
-// Carries a position from epoch y0 to epoch y1 with the annual rates of y0:
+// Carries a position from epoch y0 to epoch y1 with the annual rates of y0,
+// those of Newcomb's precession constants (m = 3.07234 s + 0.00186 s T,
+// n' = 20.0468" - 0.0085" T, T in centuries from 1900) written per year;
+// first order in the time, so within a few arc seconds of rigorous
+// precession over 50 years:
 //   m  = 3.0369677232 + 0.000018617144993 Y0   seconds of time per year
 //   n  = 1.3472937109 - 0.0000057028552464 Y0  seconds of time per year
 //   n' = 20.20794 - 0.000084799979074 Y0       seconds of arc per year

@@ -5,33 +5,53 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const core::SITE NORTH_SITE{34.0166667, 0.7772823824};  // 44.535 N
 
-TEST(Precess, RatesAndDisplacements)
+// Reference positions from rigorous IAU 1976 precession (Lieske et al.
+// 1977), made by core/testdata/precession_reference.py and checked there
+// against ERFA's eraPmat76. The annual rates carry only the terms of first
+// order in the time: over up to 50 years they stay within 6 arc seconds of
+// the rigorous positions (RA difference taken on the sky, times cos dec); a wrong rate or
+// sign is off by many times that.
+TEST(Precess, WithinSixArcSecondsOfRigorousPrecessionOverFiftyYears)
 {
     struct Case {
         double ra, dec, y0, y1;
-        double expectedRa, expectedDec;
+        double rigorousRa, rigorousDec;
     };
-    // At RA 0, Dec 0 the displacement is m t / 3600 h and n' t / 3600 deg;
-    // at Y0 = 1900 the rates are m = 3.07234 s, n' = 20.0468".
-    const double m2000 = 3.0369677232 + 0.000018617144993 * 2000;
-    const double np2000 = 20.20794 - 0.000084799979074 * 2000;
     const Case cases[] = {
-        {0, 0, 2000, 2000, 0, 0},
-        {5.5, 42, 1950, 1950, 5.5, 42},
-        {0, 0, 2000, 2010, m2000 * 10 / 3600, np2000 * 10 / 3600},
-        {0, 0, 2000, 1990, -m2000 * 10 / 3600, -np2000 * 10 / 3600},
+        {0.0000000000, 0.0000000000, 2000.0, 2010.0, 0.0085418098, 0.0556740712},
+        {2.8154166667, 69.6341666667, 2000.0, 2026.0, 2.8552487804, 69.7408348913},     // RZ Cas
+        {3.1361472222, 40.9556388889, 2000.0, 1950.0, 3.0817741966, 40.7644715051},     // Algol, backwards
+        {18.6156388889, 38.7836944444, 1950.0, 2000.0, 18.6436161724, 38.8293780933},
+        {12.5000000000, -60.0000000000, 2000.0, 2030.0, 12.5282234912, -60.1655044399},
+        {21.0000000000, 10.0000000000, 1900.0, 1950.0, 21.0403627916, 10.1979414255},
     };
+    constexpr double TOLERANCE_ARCSEC = 6;
     for (const Case& c : cases) {
         double ra = c.ra, dec = c.dec;
         core::PRECESS(ra, dec, c.y0, c.y1);
-        EXPECT_NEAR(ra, c.expectedRa, 1e-9) << c.ra << " " << c.dec << " " << c.y0 << " " << c.y1;
-        EXPECT_NEAR(dec, c.expectedDec, 1e-9) << c.ra << " " << c.dec << " " << c.y0 << " " << c.y1;
+        const double raOnSky = (ra - c.rigorousRa) * 15 * 3600 * std::cos(c.rigorousDec * core::DEG_TO_RAD);
+        EXPECT_NEAR(raOnSky, 0, TOLERANCE_ARCSEC) << c.ra << " " << c.dec << " " << c.y0 << " -> " << c.y1;
+        EXPECT_NEAR((dec - c.rigorousDec) * 3600, 0, TOLERANCE_ARCSEC) << c.ra << " " << c.dec << " " << c.y0 << " -> " << c.y1;
     }
-    // The rates at Y0 = 1900 as quoted to five or six digits.
+    // No time, no motion.
+    for (const Case& c : cases) {
+        double ra = c.ra, dec = c.dec;
+        core::PRECESS(ra, dec, c.y0, c.y0);
+        EXPECT_EQ(ra, c.ra);
+        EXPECT_EQ(dec, c.dec);
+    }
+}
+
+TEST(Precess, QuotedRatesAndDisplacements)
+{
+    // The annual rates at Y0 = 1900 as published to five or six digits
+    // (m = 3.07234 s, n' = 20.0468"), seen at RA 0, Dec 0.
     double r1900 = 0, d1900 = 0;
     core::PRECESS(r1900, d1900, 1900, 1901);
     EXPECT_NEAR(r1900 * 3600, 3.07234, 5e-6);
@@ -43,16 +63,8 @@ TEST(Precess, RatesAndDisplacements)
     EXPECT_NEAR(dec, 0.05566, 5e-6);
 }
 
-TEST(Precess, RateInRightAscensionGrowsTowardThePoleAndStopsOnIt)
+TEST(Precess, ThePoleItselfStaysWhereItIs)
 {
-    // n sin(a) tan(d): at RA 6 h the term is largest.
-    double ra = 6, dec = 80;
-    core::PRECESS(ra, dec, 2000, 2050);
-    const double n = 1.3472937109 - 0.0000057028552464 * 2000;
-    const double m = 3.0369677232 + 0.000018617144993 * 2000;
-    EXPECT_NEAR(ra, 6 + (m + n * std::tan(80 * core::DEG_TO_RAD)) * 50 / 3600, 1e-9);
-    EXPECT_NEAR(dec, 80, 1e-9);  // cos(90 deg) = 0 in the declination term
-
     for (double pole : {90.0, -90.0}) {
         double r = 3.25, d = pole;
         core::PRECESS(r, d, 2000, 2030);

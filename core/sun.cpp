@@ -9,8 +9,8 @@ namespace core {
 
 namespace {
 
-// Sidereal time of the method: R = R0 + R1 T + R2 T^2 hours, T in Julian
-// centuries from JD 2415020.0 (1900 January 0.5).
+// GSIDTIME's terms: R = R0 + R1 T + R2 T^2 hours, T in Julian centuries
+// from JD 2415020.0 (1900 January 0.5).
 constexpr double SIDEREAL_EPOCH_JD = 2415020.0;
 constexpr double DAYS_PER_CENTURY = 36525;
 constexpr double R0_HOURS = 6.6460656;

@@ -11,7 +11,12 @@ namespace core {
 // Obliquity of the ecliptic, 23.4523 degrees, the value the Sun model assumes.
 constexpr double OBLIQUITY_RAD = 0.4093197551;
 
-// Greenwich sidereal time in hours, [0, 24) for ordinary instants.
+// Greenwich sidereal time in hours, [0, 24) for ordinary instants, by the
+// method of P. Duffett-Smith, Practical Astronomy with your Calculator
+// (3rd ed., 1988): R = 6.6460656 + 2400.051262 T + 0.00002581 T^2
+// (Newcomb's mean Sun, T in Julian centuries from 1900 January 0.5) at
+// 0 January of the year, B = 24 - R + 24 (year - 1900), and
+// GST = 0.0657098 d - B + 1.002738 UT for the day number d in the year.
 //   day, month, year  civil date of the instant (Day may carry a fraction)
 //   ut_hours          Universal Time in decimal hours
 double GSIDTIME(double day, int month, int year, double ut_hours);

@@ -16,6 +16,7 @@ done
 
 work=$examples/../build/tour
 mkdir -p "$work"
+work=$(cd "$work" && pwd)
 cp "$examples/binaries.cat" "$examples/vosk.cfg" "$work/"
 cd "$work"
 
@@ -23,8 +24,23 @@ cd "$work"
 # ONLY mode (Enter each), tonight's date, one night, no further series.
 printf '\n\n\n%s\n1\n\n' "$(date +'%d %m %Y')" | "$bin/zorv-a" binaries.cat
 echo
-echo "The plan is in $work/binaries.ZRV:"
-cat binaries.ZRV
+echo "The plan is in $work/binaries.ZRV;"
+echo "its lines are 124 columns wide."
+if [ -t 0 ] && [ -t 1 ]; then
+    # On a terminal the report goes through a pager that cuts its lines at
+    # the screen's edge instead of wrapping them (arrows scroll sideways, q
+    # leaves): $PAGER, with less told not to wrap, or less -S.
+    read -r -p "Press Enter to read it (q leaves the pager) ... " _
+    if [ -n "${PAGER:-}" ]; then
+        LESS="${LESS:-} -S" $PAGER binaries.ZRV
+    elif command -v less >/dev/null; then
+        less -S binaries.ZRV
+    else
+        cut -c1-"$(tput cols 2>/dev/null || echo 80)" binaries.ZRV
+    fi
+else
+    cat binaries.ZRV
+fi
 echo
 echo "The same catalogue with the precise planner, tonight at the same site:"
 "$bin/minima" --site A binaries.cat

@@ -66,15 +66,17 @@ private:
         toneOn_ = false;
     }
 
-    // The clock reading to a tenth of a second at the last drawing of the
-    // live fields, so they are drawn at most ten times a second.
-    struct Tenth {
-        int year, month, day, hour, minute, second, tenth;
-        bool operator==(const Tenth&) const = default;
+    // The live fields are drawn once per slice of a second: 25 hundredths,
+    // four times a second. Each second starts a slice, so every second of
+    // the clock is drawn as it comes.
+    static constexpr int SLICE_HUNDREDTHS = 25;
+    struct Slice {
+        int year, month, day, hour, minute, second, slice;
+        bool operator==(const Slice&) const = default;
     };
-    static Tenth tenthOf(const TIMESTATE& t)
+    static Slice sliceOf(const TIMESTATE& t)
     {
-        return Tenth{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths / 10};
+        return Slice{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths / SLICE_HUNDREDTHS};
     }
 
     VOSK& v_;
@@ -86,7 +88,7 @@ private:
     int beepIndex_ = 1;
     bool pictureDrawn_ = false;
     bool toneOn_ = false;
-    std::optional<Tenth> drawnAt_;  // none: the next refresh draws whatever the clock reads
+    std::optional<Slice> drawnAt_;  // none: the next refresh draws whatever the clock reads
 };
 
 void LiveDisplay::drawStarBox()
@@ -247,12 +249,13 @@ void LiveDisplay::refresh()
     GETCLOCK(con_, v_.time);
     const TIMESTATE& t = v_.time;
     // The local Julian Date and the phase change in their sixth decimal
-    // about 12 times a second (1e-6 day is 0.0864 s): drawn on every poll of
-    // the keys they would cost a slow line most of its bytes. Within one
-    // tenth of a second nothing is drawn again; every second still shows.
-    if (drawnAt_ == tenthOf(t))
+    // about 12 times a second (1e-6 day is 0.0864 s), and a star low in the
+    // sky moves its air mass, zenith distance and azimuth as fast: drawn on
+    // every poll of the keys (25 a second) they cost a 9,600-baud line more
+    // than it carries. Within one slice nothing is drawn again.
+    if (drawnAt_ == sliceOf(t))
         return;
-    drawnAt_ = tenthOf(t);
+    drawnAt_ = sliceOf(t);
     refreshSolution(sol_, star_, v_.time, v_.params, v_.side);
     const LIVEFIELDS f = liveFields(sol_, t, v_.params.zone);
 
@@ -279,7 +282,7 @@ void LiveDisplay::refresh()
 
 void LiveDisplay::beep()
 {
-    const std::string ha = HOURSTEXT(sol_.hourAngleWheel).substr(0, 9);
+    const std::string ha = HOURSTEXT(sol_.hourAngleWheel_hours).substr(0, 9);
     if (ha.compare(7, 2, "00") == 0 && v_.soundOn) {
         con_.sound(BEEP_HZ[beepIndex_]);
         toneOn_ = true;

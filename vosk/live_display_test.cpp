@@ -134,13 +134,14 @@ TEST_F(LiveDisplay, RefreshesOnEveryClockTick)
     EXPECT_EQ(con.dump(), later.dump());
 }
 
-TEST_F(LiveDisplay, FastDigitsAreDrawnOncePerTenthOfASecond)
+TEST_F(LiveDisplay, FastDigitsAreDrawnFourTimesASecond)
 {
-    // 21:15:03.00 is 0.8854514 of a day, .04 is 0.8854519 and .10 is 0.8854525:
-    // the sixth decimal of the local Julian Date moves at each of them, but
-    // a poll within the same tenth of a second draws nothing.
+    // 21:15:03.00 is 0.8854514 of a day, .04 is 0.8854519, .24 is 0.8854532
+    // and .25 is 0.8854543: the sixth decimal of the local Julian Date moves
+    // at each of them, but a poll within the same quarter of a second draws nothing.
     struct Case { long long ms; const char* jd; } cases[] = {
-        {0, "2452296.385451"}, {40, "2452296.385451"}, {100, "2452296.385453"}, {1000, "2452296.385463"}};
+        {0, "2452296.385451"}, {40, "2452296.385451"}, {240, "2452296.385451"},
+        {250, "2452296.385454"}, {1000, "2452296.385463"}};
     for (const auto& c : cases) {
         TestConsole con(fixedClock());
         typeStar(con);

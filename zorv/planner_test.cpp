@@ -395,8 +395,11 @@ TEST_F(Planner, ProgressLineAtMostTenTimesASecond)
 {
     // 40 stars a night, 3 nights, 30 ms per look at the clock.
     std::string catalogue;
-    for (int i = 0; i < 40; ++i)
-        catalogue += "S" + std::to_string(i) + "\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n";
+    for (int i = 0; i < 40; ++i) {
+        catalogue += 'S';
+        catalogue += std::to_string(i);
+        catalogue += "\r\n2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n";
+    }
     put("T.CAT", catalogue);
     put("W.CAT", "WARN\r\n2 30 0 35 0 0 2000.0 0.2 0.05 0 2451000.0 0.5\r\n" + catalogue);
     const Session s = run("\n\n\n14 11 2000\n3\n\n", "T", zorv::SITE_A, onTerminal(), std::chrono::milliseconds(30));

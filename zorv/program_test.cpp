@@ -130,7 +130,7 @@ TEST_F(Program, CommandLineOptionsBeforeAnythingElse)
         {"-x --help", 0, "usage: zorv-a [catalogue]\n", ""},
         {"--version", 0, "zorv-a, version ", ""},
         {"-x", 2, "", "zorv-a: unknown option -x\nusage: zorv-a [catalogue]\n"},
-        {"T.CAT --threads=3", 2, "", "zorv-a: unknown option --threads=3\n"},
+        {"T.CAT --frobnicate", 2, "", "zorv-a: unknown option --frobnicate\n"},
         {"T.CAT --jobs", 2, "", "zorv-a: --jobs takes a number of threads (1 to 1024)\n"},
         {"--jobs=0 T.CAT", 2, "", "zorv-a: --jobs takes a number of threads (1 to 1024)\n"},
         {"--jobs 2x T.CAT", 2, "", "zorv-a: --jobs takes a number of threads (1 to 1024)\n"},
