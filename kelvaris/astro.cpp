@@ -230,22 +230,22 @@ DATEVALUES DATEVALUESOF(const CALCSTATE& s) {
         h += 24.0L;
     else if (h > 24.0L)
         h -= 24.0L;
-    v.ZONETIME_HOURS = h;
+    v.zoneTime_hours = h;
 
     astrolib::CRVC(static_cast<double>(s.RA), static_cast<double>(s.DECL), i16(s.YEAR), i16(s.MONTH), i16(s.DAY),
                    i16(s.HOUR), i16(s.MINUTES), static_cast<std::int16_t>(std::lround(s.SECONDS)),
-                   v.RVCORRECTION_KMS, v.JDG);
-    v.JC = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
-    v.BC = astrolib::BESSCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
-    v.DAYOFYEAR = astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY));
-    siderealTimes(s, v.LST_HOURS, v.GST_HOURS);
-    astrolib::EARTHORBIT(s.JD, v.ORBITA_AU, v.ORBITE, v.PERIHELION_DEG);
-    v.OBLIQUITY_DEG = astrolib::ECLIPTICOBL(s.JD);
-    astrolib::SOLAREPHIM(s.JD, v.SUNMEANLNG_DEG, v.SUNPERIGEE_DEG, v.SUNANOMALY_DEG);
+                   v.rvCorrection_kms, v.jdCorrection);
+    v.julianCenturies = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
+    v.besselianCenturies = astrolib::BESSCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
+    v.dayOfYear = astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY));
+    siderealTimes(s, v.lst_hours, v.gst_hours);
+    astrolib::EARTHORBIT(s.JD, v.orbitSemiMajorAxis_au, v.orbitEccentricity, v.perihelion_deg);
+    v.obliquity_deg = astrolib::ECLIPTICOBL(s.JD);
+    astrolib::SOLAREPHIM(s.JD, v.sunMeanLongitude_deg, v.sunPerigee_deg, v.sunAnomaly_deg);
     // The library keeps the sign of the true longitude: negative before 1900,
     // which the unsigned form would show as its magnitude.
-    v.SUNTRUELNG_DEG = astrolib::SUNTRUELONG(v.JC);
-    if (v.SUNTRUELNG_DEG < 0) v.SUNTRUELNG_DEG += 360.0L;
+    v.sunTrueLongitude_deg = astrolib::SUNTRUELONG(v.julianCenturies);
+    if (v.sunTrueLongitude_deg < 0) v.sunTrueLongitude_deg += 360.0L;
     return v;
 }
 
@@ -253,22 +253,22 @@ std::vector<FIELDTEXT> DATEFIELDS(const CALCSTATE& s, const DATEVALUES& v) {
     return {
         {4, 27, FMTINT(s.DAY, 3) + "." + FMTINT(s.MONTH, 2) + "." + FMTINT(s.YEAR, 4)},
         {5, 27, FMTHMS(s.HOUR, s.MINUTES, s.SECONDS)},
-        {6, 27, FMTTIME(v.ZONETIME_HOURS)},
-        {9, 62, FMTREAL(v.RVCORRECTION_KMS, 12, 5) + " km/s"},
-        {9, 22, FMTREAL(v.JDG, 16, 5)},
-        {11, 24, FMTREAL(v.JC, 14, 10)},
-        {12, 24, FMTREAL(v.BC, 14, 10)},
-        {13, 24, FMTINT(v.DAYOFYEAR, 14)},
-        {16, 24, FMTHOURS(v.GST_HOURS, 2)},
-        {17, 24, FMTHOURS(v.LST_HOURS, 2)},
-        {20, 22, FMTREAL(v.ORBITA_AU, 14, 11) + " AU"},
-        {21, 25, FMTREAL(v.ORBITE, 14, 10)},
-        {22, 24, FMTDEG(v.PERIHELION_DEG, 3)},
-        {23, 24, FMTDEG(v.OBLIQUITY_DEG, 3)},
-        {4, 64, FMTDEG(v.SUNMEANLNG_DEG, 3)},
-        {5, 64, FMTDEG(v.SUNTRUELNG_DEG, 3)},
-        {6, 64, FMTDEG(v.SUNPERIGEE_DEG, 3)},
-        {7, 64, FMTDEG(v.SUNANOMALY_DEG, 3)},
+        {6, 27, FMTTIME(v.zoneTime_hours)},
+        {9, 62, FMTREAL(v.rvCorrection_kms, 12, 5) + " km/s"},
+        {9, 22, FMTREAL(v.jdCorrection, 16, 5)},
+        {11, 24, FMTREAL(v.julianCenturies, 14, 10)},
+        {12, 24, FMTREAL(v.besselianCenturies, 14, 10)},
+        {13, 24, FMTINT(v.dayOfYear, 14)},
+        {16, 24, FMTHOURS(v.gst_hours, 2)},
+        {17, 24, FMTHOURS(v.lst_hours, 2)},
+        {20, 22, FMTREAL(v.orbitSemiMajorAxis_au, 14, 11) + " AU"},
+        {21, 25, FMTREAL(v.orbitEccentricity, 14, 10)},
+        {22, 24, FMTDEG(v.perihelion_deg, 3)},
+        {23, 24, FMTDEG(v.obliquity_deg, 3)},
+        {4, 64, FMTDEG(v.sunMeanLongitude_deg, 3)},
+        {5, 64, FMTDEG(v.sunTrueLongitude_deg, 3)},
+        {6, 64, FMTDEG(v.sunPerigee_deg, 3)},
+        {7, 64, FMTDEG(v.sunAnomaly_deg, 3)},
     };
 }
 

@@ -44,12 +44,12 @@ bool parseInstant(const std::string& text, PRINTREQUEST& r) {
     if (text[static_cast<std::size_t>(used)] == ' ' || text[static_cast<std::size_t>(used)] == '-') return false;
     if (y < 1 || y > 32767 || mo < 1 || mo > 12 || d < 1 || d > monthLength(y, mo)) return false;
     if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec >= 60) return false;
-    r.YEAR = y;
-    r.MONTH = mo;
-    r.DAY = d;
-    r.HOUR = h;
-    r.MINUTES = mi;
-    r.SECONDS = sec;
+    r.year = y;
+    r.month = mo;
+    r.day = d;
+    r.hour = h;
+    r.minute = mi;
+    r.second = sec;
     return true;
 }
 
@@ -79,15 +79,15 @@ bool PARSEPRINTARGS(const std::vector<std::string>& args, PRINTREQUEST& request,
                 error = "--at " + quoteInput(value) + ": not a UT instant \"YYYY-MM-DD hh:mm:ss\" of a real day";
                 return false;
             }
-            request.HASINSTANT = true;
+            request.hasInstant = true;
         } else if (name == "--ra") {
-            if (!STRTOREAL(value, request.RA_HOURS) || request.RA_HOURS < 0 || request.RA_HOURS >= 24) {
+            if (!STRTOREAL(value, request.ra_hours) || request.ra_hours < 0 || request.ra_hours >= 24) {
                 error = "--ra " + quoteInput(value) + ": not a right ascension in hours, 0 to 24";
                 return false;
             }
             hasRa = true;
         } else {
-            if (!STRTOREAL(value, request.DEC_DEG) || request.DEC_DEG < -90 || request.DEC_DEG > 90) {
+            if (!STRTOREAL(value, request.dec_deg) || request.dec_deg < -90 || request.dec_deg > 90) {
                 error = "--dec " + quoteInput(value) + ": not a declination in degrees, -90 to 90";
                 return false;
             }
@@ -98,7 +98,7 @@ bool PARSEPRINTARGS(const std::vector<std::string>& args, PRINTREQUEST& request,
         error = "--ra and --dec go together";
         return false;
     }
-    request.HASSTAR = hasRa;
+    request.hasStar = hasRa;
     return true;
 }
 
@@ -112,18 +112,18 @@ std::string PRINTMAINSCREEN(const PRINTREQUEST& request, const std::filesystem::
         astrolib::SETNOTICEHOOK([&warnings](const std::string& message) { warnings += message + "\n"; });
     INIT(s);
     if (!s.SETTINGSERROR.empty()) warnings += s.SETTINGSERROR + "; defaults used\n";
-    if (request.HASINSTANT) {
-        s.YEAR = static_cast<unsigned>(request.YEAR);
-        s.MONTH = static_cast<unsigned>(request.MONTH);
-        s.DAY = static_cast<unsigned>(request.DAY);
-        s.HOUR = static_cast<unsigned>(request.HOUR);
-        s.MINUTES = static_cast<unsigned>(request.MINUTES);
-        s.SECONDS = request.SECONDS;
+    if (request.hasInstant) {
+        s.YEAR = static_cast<unsigned>(request.year);
+        s.MONTH = static_cast<unsigned>(request.month);
+        s.DAY = static_cast<unsigned>(request.day);
+        s.HOUR = static_cast<unsigned>(request.hour);
+        s.MINUTES = static_cast<unsigned>(request.minute);
+        s.SECONDS = request.second;
         SETJD(s);
     }
-    if (request.HASSTAR) {
-        s.RA = request.RA_HOURS;
-        s.DECL = request.DEC_DEG;
+    if (request.hasStar) {
+        s.RA = request.ra_hours;
+        s.DECL = request.dec_deg;
     }
     const DATEVALUES date = DATEVALUESOF(s);
     EQ2(s);

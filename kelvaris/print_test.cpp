@@ -134,16 +134,16 @@ TEST(Print, Arguments) {
         PRINTREQUEST r;
         std::string error;
         ASSERT_TRUE(PARSEPRINTARGS(g.args, r, error)) << error;
-        EXPECT_EQ(r.HASINSTANT, g.expected.HASINSTANT);
-        EXPECT_EQ(r.YEAR, g.expected.YEAR);
-        EXPECT_EQ(r.MONTH, g.expected.MONTH);
-        EXPECT_EQ(r.DAY, g.expected.DAY);
-        EXPECT_EQ(r.HOUR, g.expected.HOUR);
-        EXPECT_EQ(r.MINUTES, g.expected.MINUTES);
-        EXPECT_EQ(r.SECONDS, g.expected.SECONDS);
-        EXPECT_EQ(r.HASSTAR, g.expected.HASSTAR);
-        EXPECT_EQ(r.RA_HOURS, g.expected.RA_HOURS);
-        EXPECT_EQ(r.DEC_DEG, g.expected.DEC_DEG);
+        EXPECT_EQ(r.hasInstant, g.expected.hasInstant);
+        EXPECT_EQ(r.year, g.expected.year);
+        EXPECT_EQ(r.month, g.expected.month);
+        EXPECT_EQ(r.day, g.expected.day);
+        EXPECT_EQ(r.hour, g.expected.hour);
+        EXPECT_EQ(r.minute, g.expected.minute);
+        EXPECT_EQ(r.second, g.expected.second);
+        EXPECT_EQ(r.hasStar, g.expected.hasStar);
+        EXPECT_EQ(r.ra_hours, g.expected.ra_hours);
+        EXPECT_EQ(r.dec_deg, g.expected.dec_deg);
     }
 
     struct Bad {
