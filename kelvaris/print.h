@@ -13,10 +13,10 @@ namespace kelvaris {
 
 // What --print is asked for.
 struct PRINTREQUEST {
-    bool hasInstant = false;  // --at given; otherwise the clock, read as zone time
+    bool hasInstant = false;                                 // --at given; otherwise the clock, read as zone time
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // the UT instant of --at
     long double second = 0;
-    bool hasStar = false;     // --ra and --dec given; otherwise RA 0 h, declination 0
+    bool hasStar = false;  // --ra and --dec given; otherwise RA 0 h, declination 0
     long double ra_hours = 0;
     long double dec_deg = 0;
 };
