@@ -85,7 +85,6 @@ LineTerminal::LineTerminal(std::istream& in, std::ostream& out, std::ostream& er
 
 LineTerminal::~LineTerminal()
 {
-    restore::release(true);
     if (handlersInstalled_)
         restore::uninstall();
 }
@@ -96,6 +95,10 @@ void LineTerminal::write(std::string_view text)
         return;
     out_ << text;
     atLineStart_ = text.back() == '\n';
+    // A terminal shows it now, not when a line end or a full buffer comes:
+    // the night number of a long run is written without one.
+    if (options_.outputIsTerminal)
+        out_.flush();
 }
 
 std::optional<std::string> LineTerminal::readLine()
@@ -251,6 +254,7 @@ void LineTerminal::rewriteLine(std::size_t column, std::string_view text)
     bytes += text;
     bytes += ERASE_TO_LINE_END;
     out_ << bytes;
+    out_.flush();  // no line end would ever push it out
     atLineStart_ = false;
 }
 

@@ -2,12 +2,12 @@
 // KELVARIS.PCK in the current directory. kelvaris --print writes the main
 // screen's fields to standard output instead, with no terminal.
 #include "console/cp437.h"
+#include "console/system_clock.h"
 #include "console/terminal_console.h"
 #include "kelvaris/kelvaris.h"
 #include "kelvaris/print.h"
 
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -58,24 +58,6 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-// The system clock's local date and time, as the terminal's clock reads it.
-console::DateTime localNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    console::DateTime d;
-    d.year = local.tm_year + 1900;
-    d.month = local.tm_mon + 1;
-    d.day = local.tm_mday;
-    d.weekday = local.tm_wday;
-    d.hour = local.tm_hour;
-    d.minute = local.tm_min;
-    d.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    d.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
-    return d;
-}
-
 int print(const std::vector<std::string>& args) {
     kelvaris::PRINTREQUEST request;
     std::string error;
@@ -84,7 +66,7 @@ int print(const std::vector<std::string>& args) {
     const std::filesystem::path here = std::filesystem::current_path(ec);
     std::string warnings;
     const std::string lines =
-        kelvaris::PRINTMAINSCREEN(request, ec ? std::filesystem::path(".") : here, localNow(), warnings);
+        kelvaris::PRINTMAINSCREEN(request, ec ? std::filesystem::path(".") : here, console::systemNow(), warnings);
     if (!warnings.empty()) {
         std::string line;
         for (char c : warnings) {

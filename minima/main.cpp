@@ -67,11 +67,14 @@ int main(int argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     const bool showProgress = isatty(STDERR_FILENO) == 1;
     bool progressShown = false;
+    auto lastShown = started;
     auto progress = [&](long stars) {
-        if (!showProgress || std::chrono::steady_clock::now() - started < std::chrono::seconds(1))
+        const auto now = std::chrono::steady_clock::now();
+        if (!showProgress || now - started < std::chrono::seconds(1) || now - lastShown < std::chrono::milliseconds(200))
             return;
         std::fprintf(stderr, "\rminima: %ld stars searched ", stars);
         progressShown = true;
+        lastShown = now;
     };
 
     const minima::SkyTable sky(options.site, options.fromYear, options.fromMonth, options.fromDay, options.nights,

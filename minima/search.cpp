@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace minima {
@@ -38,6 +39,41 @@ std::string trimmedName(const std::string& line)
     return line.substr(0, end);
 }
 
+// The rotation from a catalogue's mean equinox to J2000 (the library's
+// precession and frame bias), as the images of the three axes; it is the
+// same for every star of an equinox, so one thread keeps the last one.
+struct EQUINOXROTATION {
+    double equinox_year = std::numeric_limits<double>::quiet_NaN();
+    double columns[3][3] = {};  // the images of x, y and z
+
+    void prepare(double year)
+    {
+        if (year == equinox_year)
+            return;
+        const double axes[3][2] = {{0, 0}, {6, 0}, {0, 90}};  // hours, degrees
+        for (int a = 0; a < 3; ++a) {
+            double ra = 0, dec = 0;
+            precise::catalogueToJ2000(axes[a][0], axes[a][1], year, ra, dec);
+            const Vector3 v = direction(ra, dec);
+            std::copy(v.begin(), v.end(), columns[a]);
+        }
+        equinox_year = year;
+    }
+};
+
+// A star's J2000 direction (unit vector) from its catalogue place.
+Vector3 toJ2000(double ra_hours, double dec_deg, double equinox_year)
+{
+    thread_local EQUINOXROTATION rotation;
+    rotation.prepare(equinox_year);
+    const Vector3 v = direction(ra_hours * 15 * DEG, dec_deg * DEG);
+    Vector3 w{};
+    for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < 3; ++k)
+            w[k] += rotation.columns[a][k] * v[a];
+    return w;
+}
+
 }  // namespace
 
 bool makeTarget(const core::STARREC& star, const std::string& nameLine, std::uint64_t order, double latitude_deg,
@@ -45,17 +81,20 @@ bool makeTarget(const core::STARREC& star, const std::string& nameLine, std::uin
 {
     if (!(star.period_days >= SHORTEST_PERIOD_DAYS) || !std::isfinite(star.period_days) || !std::isfinite(star.epoch_jd))
         return false;
-    double ra = 0, dec = 0;
-    precise::catalogueToJ2000(star.ra_hours, star.dec_deg, star.equinox_year, ra, dec);
+    const Vector3 s = toJ2000(star.ra_hours, star.dec_deg, star.equinox_year);
+    const double dec = std::asin(std::clamp(s[2], -1.0, 1.0));
     if (std::fabs(dec / DEG - latitude_deg) > 90.0 - limits.minAltitude_deg + DROP_MARGIN_DEG)
         return false;
+    double ra = std::atan2(s[1], s[0]);
+    if (ra < 0)
+        ra += TWO_PI;
     const core::ECLIPSEWINDOW w =
         core::ECLIPSEWINDOWS(star.period_days, star.eclipse_days, star.totality_days, star.secondaryPhase);
     target.name = trimmedName(nameLine);
     target.order = order;
     target.ra_rad = ra;
     target.dec_rad = dec;
-    target.s = direction(ra, dec);
+    target.s = s;
     target.epoch_jd = star.epoch_jd;
     target.period_days = star.period_days;
     target.halfEclipse_days = w.halfEclipse_phase * star.period_days;

@@ -244,3 +244,31 @@ TEST(Search, LimitsDecideWhatIsListed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Target, PlaceFromTheCatalogueEquinoxAsTheLibraryGivesIt)
+{
+    minima::LIMITS anywhere;
+    anywhere.minAltitude_deg = -90;
+    const struct {
+        double ra_hours, dec_deg, equinox;
+    } stars[] = {{2.815, 69.634, 2000}, {2.815, 69.634, 1950}, {18.84, -33.3, 1950}, {23.99, 89.5, 1900},
+                 {0.01, -0.5, 2000}, {12, 0, 2050}, {2.815, 69.634, 2000}};
+    for (const auto& c : stars) {
+        core::STARREC star;
+        star.ra_hours = c.ra_hours;
+        star.dec_deg = c.dec_deg;
+        star.equinox_year = c.equinox;
+        star.period_days = 1;
+        minima::TARGET target;
+        ASSERT_TRUE(minima::makeTarget(star, "x  \r", 0, 45, anywhere, target));
+        double ra = 0, dec = 0;
+        precise::catalogueToJ2000(c.ra_hours, c.dec_deg, c.equinox, ra, dec);
+        EXPECT_NEAR(std::remainder(target.ra_rad - ra, 2 * std::numbers::pi) * std::cos(dec), 0, 1e-10) << c.equinox;
+        EXPECT_NEAR(target.dec_rad, dec, 1e-10) << c.equinox;
+        EXPECT_EQ(target.name, "x");
+    }
+}
+
+}  // namespace

@@ -51,19 +51,66 @@ std::string fixed(double value, int decimals)
     return s;
 }
 
-// Local time as ISO 8601 with its offset: the UTC form moved by the zone's
-// offset at that instant (what precise::isoLocal gives, without its stream
-// formatting, which would dominate a large run).
-std::string isoLocalFast(const std::string& zone, double jd)
+// Appends "2026-12-24T16:21:07" digit by digit: snprintf, five times an
+// event, would dominate the writing of a large run.
+void appendIso(std::string& s, const precise::CalendarTime& t)
 {
-    const int offset_s = precise::utcOffset_s(zone, utc(jd));
-    std::string s = precise::isoUtc(utc(jd + offset_s / 86400.0));
-    s.pop_back();  // the Z
-    const int minutes = std::abs(offset_s) / 60;
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%02d:%02d", offset_s < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return s + text;
+    auto two = [&](int v) {
+        s += static_cast<char>('0' + v / 10);
+        s += static_cast<char>('0' + v % 10);
+    };
+    if (t.year < 0 || t.year > 9999) {  // beyond four digits: the slow way
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d", t.year);
+        s += text;
+    } else {
+        two(t.year / 100);
+        two(t.year % 100);
+    }
+    s += '-';
+    two(t.month);
+    s += '-';
+    two(t.day);
+    s += 'T';
+    two(t.hour);
+    s += ':';
+    two(t.minute);
+    s += ':';
+    two(t.second);
 }
+
+}  // namespace
+
+std::string isoUtcText(double utc_jd)
+{
+    std::string s;
+    s.reserve(20);
+    appendIso(s, precise::calendarUtc(utc(utc_jd)));
+    s += 'Z';
+    return s;
+}
+
+std::string isoLocalText(const std::string& zone, double utc_jd)
+{
+    // The UTC form moved by the zone's offset at that instant; within a leap
+    // second the library's own (slower) form, which the zone database gives.
+    if (precise::calendarUtc(utc(utc_jd)).second == 60)
+        return precise::isoLocal(zone, utc(utc_jd));
+    const int offset_s = precise::utcOffset_s(zone, utc(utc_jd));
+    std::string s;
+    s.reserve(25);
+    appendIso(s, precise::calendarUtc(utc(utc_jd + offset_s / 86400.0)));
+    const int minutes = std::abs(offset_s) / 60;
+    s += offset_s < 0 ? '-' : '+';
+    s += static_cast<char>('0' + minutes / 600);
+    s += static_cast<char>('0' + minutes / 60 % 10);
+    s += ':';
+    s += static_cast<char>('0' + minutes % 60 / 10);
+    s += static_cast<char>('0' + minutes % 10);
+    return s;
+}
+
+namespace {
 
 // One output field: text (quoted in JSON), a number as text (bare in JSON),
 // or nothing.
@@ -82,10 +129,10 @@ std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
     return {
         {"star", FIELD::text, printable(e.star)},
         {"kind", FIELD::text, e.kind == Kind::primary ? "P" : "S"},
-        {"min_utc", FIELD::text, precise::isoUtc(utc(e.minUtc_jd))},
-        {"min_local", FIELD::text, isoLocalFast(run.site.zone, e.minUtc_jd)},
-        {"start_utc", FIELD::text, precise::isoUtc(utc(e.startUtc_jd))},
-        {"end_utc", FIELD::text, precise::isoUtc(utc(e.endUtc_jd))},
+        {"min_utc", FIELD::text, isoUtcText(e.minUtc_jd)},
+        {"min_local", FIELD::text, isoLocalText(run.site.zone, e.minUtc_jd)},
+        {"start_utc", FIELD::text, isoUtcText(e.startUtc_jd)},
+        {"end_utc", FIELD::text, isoUtcText(e.endUtc_jd)},
         number("alt_start_deg", e.altStart_deg, 2),
         number("alt_min_deg", e.altMin_deg, 2),
         number("alt_end_deg", e.altEnd_deg, 2),
@@ -95,7 +142,7 @@ std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
         number("sun_alt_end_deg", e.sunAltEnd_deg, 2),
         number("moon_sep_deg", e.moonSep_deg, 2),
         number("moon_illum", e.moonIllum, 3),
-        e.meridianUtc_jd ? FIELD{"meridian_utc", FIELD::text, precise::isoUtc(utc(*e.meridianUtc_jd))}
+        e.meridianUtc_jd ? FIELD{"meridian_utc", FIELD::text, isoUtcText(*e.meridianUtc_jd)}
                          : FIELD{"meridian_utc", FIELD::none, ""},
         number("observable_fraction", e.observableFraction, 3),
         number("light_time_s", e.lightTime_s, 3),
@@ -265,7 +312,7 @@ namespace {
 // "20261224T162107Z", the RFC 5545 form of a UTC time, from the ISO form.
 std::string icsTime(double jd)
 {
-    std::string iso = precise::isoUtc(utc(jd));  // 2026-12-24T16:21:07Z
+    std::string iso = isoUtcText(jd);  // 2026-12-24T16:21:07Z
     std::string s;
     for (char c : iso)
         if (c != '-' && c != ':')
@@ -346,13 +393,13 @@ std::string icsEvent(const RUNINFO& run, const EVENT& e, const std::string& stam
     s += icsLine("DTSTART:" + icsTime(e.startUtc_jd));
     s += icsLine("DTEND:" + icsTime(e.endUtc_jd));
     s += icsLine("SUMMARY:" + icsText(star + (e.kind == Kind::primary ? " primary minimum" : " secondary minimum")));
-    std::string description = "Minimum " + precise::isoUtc(utc(e.minUtc_jd)) + " (" +
-                              isoLocalFast(run.site.zone, e.minUtc_jd) + " local), altitude " +
+    std::string description = "Minimum " + isoUtcText(e.minUtc_jd) + " (" +
+                              isoLocalText(run.site.zone, e.minUtc_jd) + " local), altitude " +
                               fixed(e.altMin_deg, 1) + " deg, azimuth " + fixed(e.azMin_deg, 1) +
                               " deg; observable fraction " + fixed(e.observableFraction, 2) + "; Moon " +
                               fixed(e.moonSep_deg, 0) + " deg away, " + fixed(100 * e.moonIllum, 0) + "% lit";
     if (e.meridianUtc_jd)
-        description += "; meridian crossing " + precise::isoUtc(utc(*e.meridianUtc_jd));
+        description += "; meridian crossing " + isoUtcText(*e.meridianUtc_jd);
     s += icsLine("DESCRIPTION:" + icsText(description));
     s += icsLine("END:VEVENT");
     return s;

@@ -46,6 +46,11 @@ std::string writeOutput(Format format, const RUNINFO& run, const EVENTS& events,
 // The CSV header row (without its line end), the columns in order.
 extern const char* const CSV_HEADER;
 
+// "2026-12-24T16:21:07Z" and "2026-12-24T19:21:07+03:00": an instant (JD UTC)
+// rounded to the second as precise::isoUtc and precise::isoLocal give it.
+std::string isoUtcText(double utc_jd);
+std::string isoLocalText(const std::string& zone, double utc_jd);
+
 // Text made safe for every output: control bytes and bytes that are not
 // part of valid UTF-8 become '?'.
 std::string printable(std::string_view text);

@@ -1,5 +1,7 @@
 #include "minima/writers.h"
 
+#include "precise/precise.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -150,6 +152,28 @@ TEST(Writers, PrintableKeepsUtf8AndMasksTheRest)
     };
     for (const auto& c : cases)
         EXPECT_EQ(minima::printable(c.in), c.out) << c.in;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Writers, IsoTextsAreTheLibrarysOwn)
+{
+    precise::leapSeconds();
+    const double instants[] = {
+        2461399.1813310185,            // 2026-12-24T16:21:07Z
+        2461399.5 - 0.3 / 86400,       // rounds up across midnight into 2026-12-25
+        2457754.5 - 0.5 / 86400,       // the leap second at the end of 2016
+        2451544.5,                     // 2000-01-01T00:00:00Z
+        2446066.0,                     // 1985
+        2473459.75,                    // 2060, beyond the leap-second table
+    };
+    for (const char* zone : {"UTC", "Europe/Prague", "America/St_Johns", "Asia/Kathmandu", "America/Los_Angeles"})
+        for (double jd : instants) {
+            EXPECT_EQ(minima::isoUtcText(jd), precise::isoUtc({jd, 0.0})) << jd;
+            EXPECT_EQ(minima::isoLocalText(zone, jd), precise::isoLocal(zone, {jd, 0.0})) << zone << " " << jd;
+        }
 }
 
 }  // namespace

@@ -177,19 +177,35 @@ double airMass(double altitude_deg)
     return 1.0 / (std::sin(altitude_deg * DEG_TO_RAD) + 0.50572 * std::pow(altitude_deg + 6.07995, -1.6364));
 }
 
+namespace {
+
+constexpr double REFRACTION_LOWEST_DEG = -1.0;  // below it the formulae run off towards their poles near -4.4
+
+// Bennett's cot(h + 7.31 / (h + 4.4)) arcminutes, as degrees.
+double bennett_deg(double apparent_deg)
+{
+    return 1.0 / std::tan((apparent_deg + 7.31 / (apparent_deg + 4.4)) * DEG_TO_RAD) / 60.0;
+}
+
+}  // namespace
+
+double bennettRefractionOfApparent_deg(double apparentAltitude_deg)
+{
+    return std::max(bennett_deg(std::max(apparentAltitude_deg, REFRACTION_LOWEST_DEG)), 0.0);
+}
+
 double bennettRefraction_deg(double trueAltitude_deg)
 {
-    constexpr double LOWEST_DEG = -1.0;  // below it the formula runs off towards its pole at -4.4
-    constexpr int STEPS = 3;             // each step shrinks the error at least twice, from 0.1'
-    const double h0 = std::max(trueAltitude_deg, LOWEST_DEG);
-    auto bennett_deg = [](double apparent_deg) {
-        return 1.0 / std::tan((apparent_deg + 7.31 / (apparent_deg + 4.4)) * DEG_TO_RAD) / 60.0;
-    };
-    // Saemundsson's (1986) inverse of Bennett's formula starts within 0.1 arcminute.
-    double r_deg = 1.02 / std::tan((h0 + 10.3 / (h0 + 5.11)) * DEG_TO_RAD) / 60.0;
-    for (int step = 0; step < STEPS; ++step)
-        r_deg = bennett_deg(h0 + r_deg);
-    return std::max(r_deg, 0.0);
+    const double h0 = std::max(trueAltitude_deg, REFRACTION_LOWEST_DEG);
+    // Saemundsson's (1986) inverse of Bennett's formula starts within 0.5
+    // arcminute; one Newton step on h - h0 - R(h) = 0 leaves under 0.01 arcsecond.
+    double h = h0 + 1.02 / std::tan((h0 + 10.3 / (h0 + 5.11)) * DEG_TO_RAD) / 60.0;
+    const double x_deg = h + 7.31 / (h + 4.4);
+    const double cot = 1.0 / std::tan(x_deg * DEG_TO_RAD);
+    const double g = h - h0 - cot / 60.0;
+    const double slope = 1.0 + (1.0 + cot * cot) * DEG_TO_RAD * (1.0 - 7.31 / ((h + 4.4) * (h + 4.4))) / 60.0;
+    h -= g / slope;
+    return std::max(h - h0, 0.0);
 }
 
 }  // namespace precise

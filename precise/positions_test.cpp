@@ -29,8 +29,14 @@ TEST(Refraction, BennettFromTheTrueAltitude)
     struct Case { double apparent_deg, r_arcmin; };
     const Case cases[] = {{0.0, 34.4775}, {10.0, 5.3915}, {45.0, 0.9948}};
     for (const Case& c : cases) {
+        EXPECT_NEAR(precise::bennettRefractionOfApparent_deg(c.apparent_deg) * 60.0, c.r_arcmin, 1e-4);
         double r_deg = precise::bennettRefraction_deg(c.apparent_deg - c.r_arcmin / 60.0);
-        EXPECT_NEAR(r_deg * 60.0, c.r_arcmin, 0.005) << c.apparent_deg;
+        EXPECT_NEAR(r_deg * 60.0, c.r_arcmin, 0.001) << c.apparent_deg;
+    }
+    // Both ways agree to 0.01 arcsecond from a true altitude of -1 degree to the zenith.
+    for (double apparent_deg = -0.2; apparent_deg < 89.0; apparent_deg += 0.7) {
+        const double r_deg = precise::bennettRefractionOfApparent_deg(apparent_deg);
+        EXPECT_NEAR(precise::bennettRefraction_deg(apparent_deg - r_deg), r_deg, 0.01 / 3600) << apparent_deg;
     }
     EXPECT_EQ(precise::bennettRefraction_deg(90.0), 0.0);
     EXPECT_EQ(precise::bennettRefraction_deg(-30.0), precise::bennettRefraction_deg(-1.0));

@@ -6,7 +6,9 @@
 // splitJd, calendarUtc, warnIfPastLeapExpiry, observerPosition and
 // lightTime_s (for loops over many stars at one instant), SkyAt's
 // refraction argument on the Sun and the Moon (defaulting to none),
-// SkyAt::astrom, utcFromLocal.
+// SkyAt::astrom, SkyAt::star and starAltitude_deg on an ICRS unit vector,
+// bennettRefractionOfApparent_deg (the true altitude of an apparent one in
+// one call), utcFromLocal.
 #pragma once
 
 #include "precise/light_time.h"

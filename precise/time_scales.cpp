@@ -213,6 +213,13 @@ bool loadInto(LeapState& state, const std::string& path, std::string& error)
     return true;
 }
 
+// The fraction of the day since 0h of a two-part JD, 0..1 (eraDtdb's
+// argument for the site term, which is zero at the geocentre).
+double dayFraction(JulianDate jd)
+{
+    return std::fmod(std::fmod(jd.jd1, 1.0) + std::fmod(jd.jd2, 1.0) + 1.5, 1.0);
+}
+
 }  // namespace
 
 bool loadLeapSeconds(const std::string& path, std::string& error)
@@ -285,8 +292,7 @@ JulianDate ttFromUtc(JulianDate utc)
 JulianDate tdbFromUtc(JulianDate utc)
 {
     JulianDate tt = ttFromUtc(utc);
-    double ut = std::fmod(std::fmod(utc.jd1, 1.0) + std::fmod(utc.jd2, 1.0) + 1.5, 1.0);  // day fraction from 0h
-    double dtr_s = eraDtdb(tt.jd1, tt.jd2, ut, 0.0, 0.0, 0.0);
+    double dtr_s = eraDtdb(tt.jd1, tt.jd2, dayFraction(utc), 0.0, 0.0, 0.0);
     double tdb1, tdb2;
     eraTttdb(tt.jd1, tt.jd2, dtr_s, &tdb1, &tdb2);
     return {tdb1, tdb2};
@@ -304,8 +310,7 @@ JulianDate utcFromTt(JulianDate tt)
 
 JulianDate utcFromTdb(JulianDate tdb)
 {
-    double ut = std::fmod(std::fmod(tdb.jd1, 1.0) + std::fmod(tdb.jd2, 1.0) + 1.5, 1.0);
-    double dtr_s = eraDtdb(tdb.jd1, tdb.jd2, ut, 0.0, 0.0, 0.0);
+    double dtr_s = eraDtdb(tdb.jd1, tdb.jd2, dayFraction(tdb), 0.0, 0.0, 0.0);
     double tt1, tt2;
     eraTdbtt(tdb.jd1, tdb.jd2, dtr_s, &tt1, &tt2);
     return utcFromTt({tt1, tt2});

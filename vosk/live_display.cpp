@@ -282,7 +282,7 @@ void LiveDisplay::refresh()
 
 void LiveDisplay::beep()
 {
-    const std::string ha = HOURSTEXT(sol_.hourAngleWheel).substr(0, 9);
+    const std::string ha = HOURSTEXT(sol_.hourAngleWheel_hours).substr(0, 9);
     if (ha.compare(7, 2, "00") == 0 && v_.soundOn) {
         con_.sound(BEEP_HZ[beepIndex_]);
         toneOn_ = true;

@@ -271,11 +271,11 @@ POINTSOLUTION startSolution(const TARGETSTAR& star, const LOCALINSTANT& local, c
     if (star.ephemeris)
         sol.windows = prepareMinimumWindows(star.period, star.eclipseDuration, star.totalityDuration,
                                             star.secondaryPhase);
-    sol.raHours = star.raHours;
-    sol.decDegrees = star.decDegrees;
-    PRECESSIAU(sol.raHours, sol.decDegrees, star.equinox, core::DECIMALYEAR(local.day, local.month, local.year));
-    sol.declinationWheel = declinationWheel(sol.decDegrees, side, params);
-    sol.sunZenithDegrees = sunApparentZenith(utOfClock(local, params.zone), params.latitudeDegrees,
+    sol.ra_hours = star.raHours;
+    sol.dec_deg = star.decDegrees;
+    PRECESSIAU(sol.ra_hours, sol.dec_deg, star.equinox, core::DECIMALYEAR(local.day, local.month, local.year));
+    sol.declinationWheel_deg = declinationWheel(sol.dec_deg, side, params);
+    sol.sunZenith_deg = sunApparentZenith(utOfClock(local, params.zone), params.latitudeDegrees,
                                              params.longitudeHours);
     return sol;
 }
@@ -284,17 +284,17 @@ void refreshSolution(POINTSOLUTION& sol, const TARGETSTAR& star, const LOCALINST
                      const LOCALPARAMS& params, char side)
 {
     const UTINSTANT ut = utOfClock(local, params.zone);
-    sol.previousSunZenithDegrees = sol.sunZenithDegrees;
-    sol.sunZenithDegrees = sunApparentZenith(ut, params.latitudeDegrees, params.longitudeHours);
-    sol.sunState = SUNSTATE(sol.sunZenithDegrees, sol.previousSunZenithDegrees, sol.sunState);
+    sol.previousSunZenith_deg = sol.sunZenith_deg;
+    sol.sunZenith_deg = sunApparentZenith(ut, params.latitudeDegrees, params.longitudeHours);
+    sol.sunState = SUNSTATE(sol.sunZenith_deg, sol.previousSunZenith_deg, sol.sunState);
     if (star.ephemeris) {
-        sol.phase = STARPHASE(ut, sol.raHours, sol.decDegrees, star.epoch, star.period);
+        sol.phase = STARPHASE(ut, sol.ra_hours, sol.dec_deg, star.epoch, star.period);
         sol.minimumState = MINIMUMSTATE(sol.windows, sol.phase);
     }
-    sol.lstHours = LOCALSIDTIME(local, params.zone, params.longitudeHours);
-    sol.position = starPosition(sol.lstHours, sol.raHours, sol.decDegrees, params.latitudeDegrees);
-    sol.hourAngleWheel = hourAngleWheel(sol.position.hourAngleHours, side, params);
-    sol.jdMinusHjd = HELIOCORR(sol.raHours, sol.decDegrees, sunLongitudeAt(ut));
+    sol.lst_hours = LOCALSIDTIME(local, params.zone, params.longitudeHours);
+    sol.position = starPosition(sol.lst_hours, sol.ra_hours, sol.dec_deg, params.latitudeDegrees);
+    sol.hourAngleWheel_hours = hourAngleWheel(sol.position.hourAngleHours, side, params);
+    sol.jdMinusHjd_days = HELIOCORR(sol.ra_hours, sol.dec_deg, sunLongitudeAt(ut));
 }
 
 }  // namespace vosk

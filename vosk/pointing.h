@@ -108,16 +108,16 @@ MinimumState MINIMUMSTATE(const MINIMUMWINDOWS& w, double phase);
 
 // The values of one refresh of the live display.
 struct POINTSOLUTION {
-    double raHours = 0, decDegrees = 0;  // precessed to the date when the display started
-    double declinationWheel = 0;         // degrees, fixed for the display
-    double lstHours = 0;
+    double ra_hours = 0, dec_deg = 0;  // precessed to the date when the display started
+    double declinationWheel_deg = 0;   // fixed for the display
+    double lst_hours = 0;
     STARPOSITION position;
-    double hourAngleWheel = 0;           // hours [0, 24)
-    double sunZenithDegrees = 0;         // apparent
-    double previousSunZenithDegrees = 0;
+    double hourAngleWheel_hours = 0;   // [0, 24)
+    double sunZenith_deg = 0;          // apparent
+    double previousSunZenith_deg = 0;
     SunState sunState = SunState::NONE;
-    double jdMinusHjd = 0;               // days
-    double phase = 0;                    // with an ephemeris only
+    double jdMinusHjd_days = 0;
+    double phase = 0;                  // with an ephemeris only
     MinimumState minimumState = MinimumState::NONE;  // with an ephemeris only
     MINIMUMWINDOWS windows;
 };

@@ -30,6 +30,26 @@ tc_keys Enter
 tc_wait_for "OPTIONS :"
 tc_expect_at 11 3 "   < F >  - Choose a Star from FILE : binaries.cat"
 check 6 62 13 '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9] UT\+1$'
+
+# a file that is not there: the message, and below it the file tried and why
+tc_keys o
+tc_wait_for "Enter STAR FILE Name [.CAT] :"
+tc_type nosuch
+tc_keys Enter
+tc_wait_for "File Opening Error !!!"
+tc_expect_at 11 5 "   nosuch.cat: no such file"
+tc_keys x
+tc_wait_for "OPTIONS :"
+
+# a star picked by its name, letter case and blanks ignored
+tc_keys f
+tc_wait_for "Enter Star Position in File (1..13) : [1]"
+tc_type "RZCAS"
+tc_keys Enter
+tc_wait_for "is THAT what You WANTED ?"
+tc_expect_at 9 5 "   STAR : RZ Cas"
+tc_keys n
+tc_wait_for "OPTIONS :"
 tc_keys f
 tc_wait_for "Enter Star Position in File (1..13) : [1]"
 tc_keys Enter

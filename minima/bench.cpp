@@ -1,0 +1,105 @@
+// Speed of minima's search alone, without reading the catalogue or writing
+// the events: star-nights per second on one core, for the real catalogue
+// over 30 nights and for synthetic stars (random positions over the sky,
+// periods log-uniform in 0.2..20 days, eclipses 4..14 per cent of the
+// period, half with a secondary) over one night, at site A with the default
+// limits. The whole program is timed by measure.sh.
+// Run: minima_bench [--benchmark_filter=...]
+#include "minima/search.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <random>
+
+namespace {
+
+minima::SiteSpec siteA()
+{
+    minima::SiteSpec site;
+    minima::builtinSite('A', site);
+    return site;
+}
+
+struct LOAD {
+    explicit LOAD(int nights)
+        : sky((precise::leapSeconds(), siteA()), 2026, 12, 24, nights, minima::EpochScale::hjdUtc, 15), conditions(sky, {})
+    {
+    }
+    minima::SkyTable sky;
+    minima::CONDITIONS conditions;
+    std::vector<minima::TARGET> targets;
+};
+
+LOAD& realLoad()
+{
+    static LOAD load = [] {
+        LOAD l(30);
+        core::CatalogueReader reader;
+        const std::filesystem::path real = std::filesystem::path(SUITE_SHARED_DATA) / "catalogues" / "real-all.cat";
+        reader.open(std::filesystem::exists(real) ? real : std::filesystem::path(SUITE_EXAMPLES) / "binaries.cat");
+        core::CatalogueEntry entry;
+        minima::TARGET target;
+        while (reader.next(entry) == core::CatalogueReader::ENTRY)
+            if (minima::makeTarget(core::PLANNERSTAR(entry), entry.nameLine, 0, l.sky.site().latitude_deg, {}, target))
+                l.targets.push_back(target);
+        return l;
+    }();
+    return load;
+}
+
+LOAD& syntheticLoad()
+{
+    static LOAD load = [] {
+        LOAD l(1);
+        std::mt19937_64 random(20261224);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int i = 0; i < 200000; ++i) {
+            core::STARREC star;
+            star.ra_hours = 24 * unit(random);
+            star.dec_deg = std::asin(2 * unit(random) - 1) * 180 / std::numbers::pi;
+            star.period_days = 0.2 * std::pow(100.0, unit(random));
+            star.eclipse_days = star.period_days * (0.04 + 0.10 * unit(random));
+            star.epoch_jd = 2455000 + star.period_days * unit(random);
+            star.secondaryPhase = unit(random) < 0.5 ? 0.5 : 0;
+            star.hasSecondary = star.secondaryPhase > 0;
+            minima::TARGET target;
+            if (minima::makeTarget(star, "S", 0, l.sky.site().latitude_deg, {}, target))
+                l.targets.push_back(target);
+        }
+        return l;
+    }();
+    return load;
+}
+
+void searchAll(benchmark::State& state, LOAD& load, long starsOffered, int nights)
+{
+    std::vector<minima::EVENT> events;
+    for (auto _ : state) {
+        events.clear();
+        for (const minima::TARGET& t : load.targets)
+            minima::searchStar(load.sky, t, load.conditions, events);
+        benchmark::DoNotOptimize(events.data());
+    }
+    // Star-nights of the catalogue as offered, the dropped stars included.
+    state.SetItemsProcessed(state.iterations() * starsOffered * nights);
+    state.counters["events"] = static_cast<double>(events.size());
+}
+
+void BM_RealCatalogue30Nights(benchmark::State& state)
+{
+    searchAll(state, realLoad(), 6670, 30);
+}
+
+void BM_Synthetic200000Stars1Night(benchmark::State& state)
+{
+    searchAll(state, syntheticLoad(), 200000, 1);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RealCatalogue30Nights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Synthetic200000Stars1Night)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
