@@ -213,6 +213,20 @@ TEST(Search, LimitsDecideWhatIsListed)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].observableFraction, 1.0);
 
+    // A skyline at 50 deg all round, sampled, and a 50 deg altitude limit,
+    // worked out from the star's daily arc, give the same observable share.
+    limits = {};
+    limits.minAltitude_deg = 50;
+    events.clear();
+    minima::searchStar(late.sky, late.target, minima::CONDITIONS(late.sky, limits), events);
+    limits.minAltitude_deg = 30;
+    limits.horizon = {{0, 50}, {120, 50}, {240, 50}};
+    minima::searchStar(late.sky, late.target, minima::CONDITIONS(late.sky, limits), events);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_GT(events[0].observableFraction, 0.1);
+    EXPECT_LT(events[0].observableFraction, e.observableFraction - 0.05);
+    EXPECT_NEAR(events[1].observableFraction, events[0].observableFraction, 1e-3);
+
     // A horizon profile high in the star's direction hides the minimum.
     limits = {};
     limits.horizon = {{0, 89}, {180, 89}};
