@@ -65,15 +65,23 @@ void FrameWriter::moveTo(std::string& out, int row, int col)
         return;
     std::string best = s_.moveTo(row, col);
     if (row_ >= 0 && col_ >= 0) {
-        if (row == row_) {
-            keepShorter(best, call(s_.toColumn, col));
+        // Or a move along the row and one along the column, each the
+        // shortest the terminal has.
+        std::string across;
+        if (col != col_) {
+            keepShorter(across, call(s_.toColumn, col));
             if (col > col_)
-                keepShorter(best, call(s_.right, col - col_));
+                keepShorter(across, call(s_.right, col - col_));
             else if (col == col_ - 1)
-                keepShorter(best, s_.left);
-        } else if (col == col_) {
-            keepShorter(best, call(s_.toRow, row));
+                keepShorter(across, s_.left);
         }
+        std::string along;
+        if (row != row_) {
+            keepShorter(along, call(s_.toRow, row));
+            keepShorter(along, row > row_ ? call(s_.down, row - row_) : call(s_.up, row_ - row));
+        }
+        if ((col == col_ || !across.empty()) && (row == row_ || !along.empty()))
+            keepShorter(best, along + across);
     }
     out += best;
     row_ = row;

@@ -17,6 +17,8 @@ struct TerminalStrings {
     std::function<std::string(int col)> toColumn;         // hpa
     std::function<std::string(int row)> toRow;            // vpa
     std::function<std::string(int n)> right;              // cuf
+    std::function<std::string(int n)> down;               // cud
+    std::function<std::string(int n)> up;                 // cuu
     std::string left;                                     // cub1
     std::string normal;                                   // sgr0
     std::string bold, reverse, underline, blink;
@@ -38,7 +40,8 @@ struct TerminalLook {
 
 class FrameWriter {
 public:
-    explicit FrameWriter(TerminalStrings strings, int width);
+    FrameWriter() = default;  // to be given its strings before use
+    FrameWriter(TerminalStrings strings, int width);
 
     // After a clear, a resize or a resume: the cursor's place, the attributes
     // and the cursor's visibility on the terminal are no longer known. width
@@ -56,7 +59,7 @@ private:
     void restyle(std::string& frame, const TerminalLook& look);
 
     TerminalStrings s_;
-    int width_;
+    int width_ = 0;
     int row_ = -1, col_ = -1;  // the terminal's cursor, -1: not known
     bool lookKnown_ = false;
     TerminalLook look_;

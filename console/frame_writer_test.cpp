@@ -16,6 +16,8 @@ TerminalStrings ansi()
     t.toColumn = [](int c) { return "\x1b[" + std::to_string(c + 1) + "G"; };
     t.toRow = [](int r) { return "\x1b[" + std::to_string(r + 1) + "d"; };
     t.right = [](int n) { return "\x1b[" + std::to_string(n) + "C"; };
+    t.down = [](int n) { return "\x1b[" + std::to_string(n) + "B"; };
+    t.up = [](int n) { return "\x1b[" + std::to_string(n) + "A"; };
     t.left = "\b";
     t.normal = "\x1b(B\x1b[m";
     t.bold = "\x1b[1m";
@@ -72,6 +74,9 @@ TEST(FrameWriter, SendsOnlyTheMovesAndStyleChangesTheCellsNeed)
         {"the same column further down: a row move; one column back: backspace",
          {{1, 10, grey, "a"}, {6, 11, grey, "b"}, {6, 11, grey, "c"}},
          "\x1b[2;11H\x1b(B\x1b[0;37;40ma\x1b[7db\bc"},
+        {"a few rows down and one column back: two short moves",
+         {{16, 54, grey, "5"}, {19, 54, grey, "8"}, {3, 70, grey, "x"}},
+         "\x1b[17;55H\x1b(B\x1b[0;37;40m5\x1b[3B\b8\x1b[4;71Hx"},
         {"after the last column the cursor's place is not known",
          {{0, 79, grey, "a"}, {1, 0, grey, "b"}},
          "\x1b[1;80H\x1b(B\x1b[0;37;40ma\x1b[2;1Hb"},

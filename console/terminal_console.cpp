@@ -161,6 +161,10 @@ TerminalStrings terminalStrings()
         t.toRow = [](int row) { return terminfo::text("vpa", row); };
     if (!terminfo::text("cuf", 1).empty())
         t.right = [](int n) { return terminfo::text("cuf", n); };
+    if (!terminfo::text("cud", 1).empty())
+        t.down = [](int n) { return terminfo::text("cud", n); };
+    if (!terminfo::text("cuu", 1).empty())
+        t.up = [](int n) { return terminfo::text("cuu", n); };
     t.left = terminfo::text("cub1");
     t.normal = terminfo::text("sgr0");
     t.bold = terminfo::text("bold");
@@ -193,7 +197,7 @@ struct TerminalConsole::Impl {
     // it is left out when the terminal is exactly the screen's size.
     bool lastCellScrolls = false;
     std::string enter, clear, bellText;
-    FrameWriter writer{TerminalStrings{}, COLUMNS};
+    FrameWriter writer;
 
     std::array<Cell, COLUMNS * ROWS> shown{};
     bool shownValid = false;  // false: the terminal is cleared and every cell sent on the next refresh

@@ -49,7 +49,8 @@ constexpr const char* LABELS[LABELROWS] = {
 
 constexpr const char* MENUNAMES[6] = {"Config", "Date", "Time", "Coord", "Other", "Quit"};
 
-std::string format(const char* fmt, auto... args) {
+std::string format(const char* fmt, auto... args)
+{
     char buf[128];
     const int n = std::snprintf(buf, sizeof buf, fmt, args...);
     return std::string(buf, n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1));
@@ -60,7 +61,8 @@ std::string format(const char* fmt, auto... args) {
 // and that minute may carry into the hour. The hours are never wrapped: a
 // time typed beyond a day stays beyond it, and 23:59:59.7 shows as 24 h
 // beside its own date, not as 0 h of a day shown a day early.
-std::string FMTHMS(unsigned h, unsigned m, long double sec) {
+std::string FMTHMS(unsigned h, unsigned m, long double sec)
+{
     long long whole = std::llround(sec);
     if (whole >= 60) {
         whole -= 60;
@@ -72,20 +74,30 @@ std::string FMTHMS(unsigned h, unsigned m, long double sec) {
     return format("%2uh %2um %2llds", h, m, whole);
 }
 
-std::int16_t i16(unsigned v) { return static_cast<std::int16_t>(v); }
-std::uint16_t u16(unsigned v) { return static_cast<std::uint16_t>(v); }
+std::int16_t i16(unsigned v)
+{
+    return static_cast<std::int16_t>(v);
+}
+std::uint16_t u16(unsigned v)
+{
+    return static_cast<std::uint16_t>(v);
+}
 
 // Local and Greenwich mean sidereal time of the state's instant, hours, 0 to
 // 24. The library's keep the sign of their day count, so before 1970 they
 // come out negative; shown without a sign, or subtracted from in the chains,
 // those would be wrong by 24 h less their magnitude.
-void siderealTimes(const CALCSTATE& s, long double& LST, long double& GST) {
+void siderealTimes(const CALCSTATE& s, long double& LST, long double& GST)
+{
     astrolib::ST(i16(s.MONTH), i16(s.DAY), i16(s.YEAR), i16(s.HOUR), i16(s.MINUTES), s.SECONDS, LST, GST);
-    if (LST < 0) LST += 24.0L;
-    if (GST < 0) GST += 24.0L;
+    if (LST < 0)
+        LST += 24.0L;
+    if (GST < 0)
+        GST += 24.0L;
 }
 
-long double localSiderealTime(const CALCSTATE& s) {
+long double localSiderealTime(const CALCSTATE& s)
+{
     long double LST = 0, GST = 0;
     siderealTimes(s, LST, GST);
     return LST;
@@ -93,7 +105,8 @@ long double localSiderealTime(const CALCSTATE& s) {
 
 }  // namespace
 
-std::string FMTTIME(long double hours) {
+std::string FMTTIME(long double hours)
+{
     int sign;
     unsigned h, m;
     long double sec;
@@ -101,7 +114,8 @@ std::string FMTTIME(long double hours) {
     return FMTHMS(h, m, sec);
 }
 
-std::string FMTHOURS(long double hours, int w) {
+std::string FMTHOURS(long double hours, int w)
+{
     int sign;
     unsigned h, m;
     long double sec;
@@ -109,7 +123,8 @@ std::string FMTHOURS(long double hours, int w) {
     return format("%*uh %2um %5.2Lfs", w, h, m, sec);
 }
 
-std::string FMTDEG(long double degrees, int w) {
+std::string FMTDEG(long double degrees, int w)
+{
     int sign;
     unsigned d, m;
     long double sec;
@@ -117,15 +132,23 @@ std::string FMTDEG(long double degrees, int w) {
     return format("%*u%c %2u' %5.2Lf\"", w, d, static_cast<char>(DEGREESIGN), m, sec);
 }
 
-std::string FMTSDEG(long double degrees, int w) {
+std::string FMTSDEG(long double degrees, int w)
+{
     return (degrees < 0 ? "-" : " ") + FMTDEG(degrees, w);
 }
 
-std::string FMTREAL(long double x, int w, int d) { return format("%*.*Lf", w, d, x); }
+std::string FMTREAL(long double x, int w, int d)
+{
+    return format("%*.*Lf", w, d, x);
+}
 
-std::string FMTINT(long long n, int w) { return format("%*lld", w, n); }
+std::string FMTINT(long long n, int w)
+{
+    return format("%*lld", w, n);
+}
 
-void WRITEAT(CALCSTATE& s, int x, int y, std::string_view text) {
+void WRITEAT(CALCSTATE& s, int x, int y, std::string_view text)
+{
     // Cut at the window's right edge: a field widened by a huge value must
     // not wrap onto the next row's labels (nor scroll the screen).
     const console::Rect r = s.con.currentWindow();
@@ -135,7 +158,8 @@ void WRITEAT(CALCSTATE& s, int x, int y, std::string_view text) {
     s.con.gotoXY(std::min(after, width), y);
 }
 
-void WRITEFIELD(CALCSTATE& s, int x, int y, std::string_view text) {
+void WRITEFIELD(CALCSTATE& s, int x, int y, std::string_view text)
+{
     // A left-hand value that needs more room than its run is cut there: it
     // would otherwise overwrite the right-hand label, which nothing redraws.
     if (x < RIGHTLABELS && x + static_cast<int>(text.size()) > LEFTFIELDEND + 1)
@@ -152,18 +176,23 @@ void WRITEFIELD(CALCSTATE& s, int x, int y, std::string_view text) {
     s.con.gotoXY(std::min(after, console::COLUMNS), y);
 }
 
-void NORMSTR(CALCSTATE& s) {
-    for (int k = 0; k < 6; ++k) s.STRN[static_cast<std::size_t>(k + 1)] = MENUNAMES[k];
+void NORMSTR(CALCSTATE& s)
+{
+    for (int k = 0; k < 6; ++k)
+        s.STRN[static_cast<std::size_t>(k + 1)] = MENUNAMES[k];
 }
 
-void SETJD(CALCSTATE& s) {
+void SETJD(CALCSTATE& s)
+{
     s.PARTOFDAY = (s.SECONDS / 3600.0L + s.MINUTES / 60.0L + s.HOUR) / 24.0L;
-    s.JD = s.PARTOFDAY + astrolib::JULDAY(static_cast<std::int32_t>(s.MONTH), static_cast<std::int32_t>(s.DAY),
-                                          static_cast<std::int32_t>(s.YEAR)) -
+    s.JD = s.PARTOFDAY +
+           astrolib::JULDAY(static_cast<std::int32_t>(s.MONTH), static_cast<std::int32_t>(s.DAY),
+                            static_cast<std::int32_t>(s.YEAR)) -
            0.5L;
 }
 
-void READCLOCK(CALCSTATE& s) {
+void READCLOCK(CALCSTATE& s)
+{
     const console::DateTime t = s.con.now();
     std::uint16_t y = u16(static_cast<unsigned>(t.year)), m = u16(static_cast<unsigned>(t.month)),
                   d = u16(static_cast<unsigned>(t.day));
@@ -183,14 +212,17 @@ void READCLOCK(CALCSTATE& s) {
 // day, or negative (east of the meridian), would otherwise leave itself and
 // the right ascension below 0 or beyond 24 h after a single day's correction.
 namespace {
-long double TIMEOFDAY(long double hours) {
+long double TIMEOFDAY(long double hours)
+{
     long double h = std::fmod(hours, 24.0L);
-    if (h < 0) h += 24.0L;
+    if (h < 0)
+        h += 24.0L;
     return h >= 24.0L ? 0.0L : h;
 }
 }  // namespace
 
-void EQ1(CALCSTATE& s) {
+void EQ1(CALCSTATE& s)
+{
     const long double LST = localSiderealTime(s);
     // Shown without a sign: a typed -3 h (east) would read as 3 h (west).
     s.HANGLE = TIMEOFDAY(s.HANGLE);
@@ -199,14 +231,16 @@ void EQ1(CALCSTATE& s) {
     astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);
 }
 
-void EQ2(CALCSTATE& s) {
+void EQ2(CALCSTATE& s)
+{
     const long double LST = localSiderealTime(s);
     s.HANGLE = astrolib::HOURANGLE(s.RA, LST);
     astrolib::EQTOHOR(s.HANGLE, s.DECL, s.LAT, s.AZIMUT, s.Z, s.HI);
     astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);
 }
 
-void ECL(CALCSTATE& s) {
+void ECL(CALCSTATE& s)
+{
     const long double eps = astrolib::ECLIPTICOBL(s.JD);
     astrolib::ECLTOEQ(s.ELAT, s.ELONG, eps, s.RA, s.DECL);
     const long double LST = localSiderealTime(s);
@@ -214,14 +248,16 @@ void ECL(CALCSTATE& s) {
     astrolib::EQTOHOR(s.HANGLE, s.DECL, s.LAT, s.AZIMUT, s.Z, s.HI);
 }
 
-void HOR(CALCSTATE& s) {
+void HOR(CALCSTATE& s)
+{
     const long double LST = localSiderealTime(s);
     astrolib::HORTOEQ(s.AZIMUT, s.HI, s.LAT, s.HANGLE, s.DECL);
     s.RA = TIMEOFDAY(LST - s.HANGLE);
     astrolib::EQTOECL(s.RA, s.DECL, astrolib::ECLIPTICOBL(s.JD), s.ELAT, s.ELONG);
 }
 
-DATEVALUES DATEVALUESOF(const CALCSTATE& s) {
+DATEVALUES DATEVALUESOF(const CALCSTATE& s)
+{
     DATEVALUES v{};
     long double h = s.SECONDS / 3600.0L + s.MINUTES / 60.0L + s.HOUR;
     const std::uint16_t y = u16(s.YEAR), m = u16(s.MONTH), d = u16(s.DAY);
@@ -230,49 +266,52 @@ DATEVALUES DATEVALUESOF(const CALCSTATE& s) {
         h += 24.0L;
     else if (h > 24.0L)
         h -= 24.0L;
-    v.ZONETIME_HOURS = h;
+    v.zoneTime_hours = h;
 
     astrolib::CRVC(static_cast<double>(s.RA), static_cast<double>(s.DECL), i16(s.YEAR), i16(s.MONTH), i16(s.DAY),
-                   i16(s.HOUR), i16(s.MINUTES), static_cast<std::int16_t>(std::lround(s.SECONDS)),
-                   v.RVCORRECTION_KMS, v.JDG);
-    v.JC = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
-    v.BC = astrolib::BESSCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
-    v.DAYOFYEAR = astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY));
-    siderealTimes(s, v.LST_HOURS, v.GST_HOURS);
-    astrolib::EARTHORBIT(s.JD, v.ORBITA_AU, v.ORBITE, v.PERIHELION_DEG);
-    v.OBLIQUITY_DEG = astrolib::ECLIPTICOBL(s.JD);
-    astrolib::SOLAREPHIM(s.JD, v.SUNMEANLNG_DEG, v.SUNPERIGEE_DEG, v.SUNANOMALY_DEG);
+                   i16(s.HOUR), i16(s.MINUTES), static_cast<std::int16_t>(std::lround(s.SECONDS)), v.rvCorrection_kms,
+                   v.jdCorrection);
+    v.julianCenturies = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
+    v.besselianCenturies = astrolib::BESSCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
+    v.dayOfYear = astrolib::DAYOFYEAR(i16(s.YEAR), i16(s.MONTH), i16(s.DAY));
+    siderealTimes(s, v.lst_hours, v.gst_hours);
+    astrolib::EARTHORBIT(s.JD, v.orbitSemiMajorAxis_au, v.orbitEccentricity, v.perihelion_deg);
+    v.obliquity_deg = astrolib::ECLIPTICOBL(s.JD);
+    astrolib::SOLAREPHIM(s.JD, v.sunMeanLongitude_deg, v.sunPerigee_deg, v.sunAnomaly_deg);
     // The library keeps the sign of the true longitude: negative before 1900,
     // which the unsigned form would show as its magnitude.
-    v.SUNTRUELNG_DEG = astrolib::SUNTRUELONG(v.JC);
-    if (v.SUNTRUELNG_DEG < 0) v.SUNTRUELNG_DEG += 360.0L;
+    v.sunTrueLongitude_deg = astrolib::SUNTRUELONG(v.julianCenturies);
+    if (v.sunTrueLongitude_deg < 0)
+        v.sunTrueLongitude_deg += 360.0L;
     return v;
 }
 
-std::vector<FIELDTEXT> DATEFIELDS(const CALCSTATE& s, const DATEVALUES& v) {
+std::vector<FIELDTEXT> DATEFIELDS(const CALCSTATE& s, const DATEVALUES& v)
+{
     return {
         {4, 27, FMTINT(s.DAY, 3) + "." + FMTINT(s.MONTH, 2) + "." + FMTINT(s.YEAR, 4)},
         {5, 27, FMTHMS(s.HOUR, s.MINUTES, s.SECONDS)},
-        {6, 27, FMTTIME(v.ZONETIME_HOURS)},
-        {9, 62, FMTREAL(v.RVCORRECTION_KMS, 12, 5) + " km/s"},
-        {9, 22, FMTREAL(v.JDG, 16, 5)},
-        {11, 24, FMTREAL(v.JC, 14, 10)},
-        {12, 24, FMTREAL(v.BC, 14, 10)},
-        {13, 24, FMTINT(v.DAYOFYEAR, 14)},
-        {16, 24, FMTHOURS(v.GST_HOURS, 2)},
-        {17, 24, FMTHOURS(v.LST_HOURS, 2)},
-        {20, 22, FMTREAL(v.ORBITA_AU, 14, 11) + " AU"},
-        {21, 25, FMTREAL(v.ORBITE, 14, 10)},
-        {22, 24, FMTDEG(v.PERIHELION_DEG, 3)},
-        {23, 24, FMTDEG(v.OBLIQUITY_DEG, 3)},
-        {4, 64, FMTDEG(v.SUNMEANLNG_DEG, 3)},
-        {5, 64, FMTDEG(v.SUNTRUELNG_DEG, 3)},
-        {6, 64, FMTDEG(v.SUNPERIGEE_DEG, 3)},
-        {7, 64, FMTDEG(v.SUNANOMALY_DEG, 3)},
+        {6, 27, FMTTIME(v.zoneTime_hours)},
+        {9, 62, FMTREAL(v.rvCorrection_kms, 12, 5) + " km/s"},
+        {9, 22, FMTREAL(v.jdCorrection, 16, 5)},
+        {11, 24, FMTREAL(v.julianCenturies, 14, 10)},
+        {12, 24, FMTREAL(v.besselianCenturies, 14, 10)},
+        {13, 24, FMTINT(v.dayOfYear, 14)},
+        {16, 24, FMTHOURS(v.gst_hours, 2)},
+        {17, 24, FMTHOURS(v.lst_hours, 2)},
+        {20, 22, FMTREAL(v.orbitSemiMajorAxis_au, 14, 11) + " AU"},
+        {21, 25, FMTREAL(v.orbitEccentricity, 14, 10)},
+        {22, 24, FMTDEG(v.perihelion_deg, 3)},
+        {23, 24, FMTDEG(v.obliquity_deg, 3)},
+        {4, 64, FMTDEG(v.sunMeanLongitude_deg, 3)},
+        {5, 64, FMTDEG(v.sunTrueLongitude_deg, 3)},
+        {6, 64, FMTDEG(v.sunPerigee_deg, 3)},
+        {7, 64, FMTDEG(v.sunAnomaly_deg, 3)},
     };
 }
 
-std::vector<FIELDTEXT> COORDFIELDS(const CALCSTATE& s) {
+std::vector<FIELDTEXT> COORDFIELDS(const CALCSTATE& s)
+{
     const long double JC = astrolib::JULCENT(i16(s.YEAR), i16(s.MONTH), s.DAY + s.PARTOFDAY);
     return {
         {12, 64, FMTDEG(s.Z, 3)},
@@ -287,39 +326,52 @@ std::vector<FIELDTEXT> COORDFIELDS(const CALCSTATE& s) {
     };
 }
 
-std::string FIELDLABEL(int row, int col) {
-    if (row < FIRSTLABELROW || row >= FIRSTLABELROW + LABELROWS) return {};
+std::string FIELDLABEL(int row, int col)
+{
+    if (row < FIRSTLABELROW || row >= FIRSTLABELROW + LABELROWS)
+        return {};
     const std::string_view line = LABELS[row - FIRSTLABELROW];
     const std::size_t from = col < RIGHTLABELS ? 0 : RIGHTLABELS - 1;
     const std::size_t to = col < RIGHTLABELS ? LEFTFIELDEND : line.size();
-    if (from >= line.size()) return {};
+    if (from >= line.size())
+        return {};
     std::string_view half = line.substr(from, to - from);
     half = half.substr(0, half.find(':'));
-    while (!half.empty() && half.front() == ' ') half.remove_prefix(1);
-    while (!half.empty() && half.back() == ' ') half.remove_suffix(1);
+    while (!half.empty() && half.front() == ' ')
+        half.remove_prefix(1);
+    while (!half.empty() && half.back() == ' ')
+        half.remove_suffix(1);
     return std::string(half);
 }
 
 namespace {
-void WRITEFIELDS(CALCSTATE& s, const std::vector<FIELDTEXT>& fields) {
-    for (const FIELDTEXT& f : fields) WRITEFIELD(s, f.COL, f.ROW, f.TEXT);
+void WRITEFIELDS(CALCSTATE& s, const std::vector<FIELDTEXT>& fields)
+{
+    for (const FIELDTEXT& f : fields)
+        WRITEFIELD(s, f.COL, f.ROW, f.TEXT);
 }
 }  // namespace
 
-void WRITEDATE(CALCSTATE& s) {
+void WRITEDATE(CALCSTATE& s)
+{
     s.con.textAttr(s.BCGR);
     WRITEFIELDS(s, DATEFIELDS(s, DATEVALUESOF(s)));
 }
 
-void WRITECOORD(CALCSTATE& s) { WRITEFIELDS(s, COORDFIELDS(s)); }
+void WRITECOORD(CALCSTATE& s)
+{
+    WRITEFIELDS(s, COORDFIELDS(s));
+}
 
-void REFRESH(CALCSTATE& s) {
+void REFRESH(CALCSTATE& s)
+{
     WRITEDATE(s);
     EQ2(s);
     WRITECOORD(s);
 }
 
-void INIT(CALCSTATE& s) {
+void INIT(CALCSTATE& s)
+{
     console::Console& con = s.con;
     s.SETTINGSERROR.clear();
     s.LAT = DEFAULTLAT;
@@ -370,16 +422,17 @@ void INIT(CALCSTATE& s) {
     con.textAttr(s.BLGR);
     con.gotoXY(1, 2);
     con.clrEol();
-    for (int k = 1; k <= 6; ++k) WRITEAT(s, 12 * k - 5, 2, s.STRN[static_cast<std::size_t>(k)]);
+    for (int k = 1; k <= 6; ++k)
+        WRITEAT(s, 12 * k - 5, 2, s.STRN[static_cast<std::size_t>(k)]);
 
     con.gotoXY(1, 25);
     con.clrEol();
     con.write(std::string(22, ' '));
-    WRITEPIECES(con, {{s.BLR, "\x1A \x1B"}, {s.BLGR, "  -  Select     "}, {s.BLR, "ENTER"},
-                      {s.BLGR, "  -  Alter"}});
+    WRITEPIECES(con, {{s.BLR, "\x1A \x1B"}, {s.BLGR, "  -  Select     "}, {s.BLR, "ENTER"}, {s.BLGR, "  -  Alter"}});
 
     con.textAttr(s.BCBL);
-    for (int i = 0; i < LABELROWS; ++i) WRITEAT(s, 1, FIRSTLABELROW + i, LABELS[i]);
+    for (int i = 0; i < LABELROWS; ++i)
+        WRITEAT(s, 1, FIRSTLABELROW + i, LABELS[i]);
 
     s.RA = 0;
     s.DECL = 0;

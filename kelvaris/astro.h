@@ -31,7 +31,8 @@ constexpr int STRNCOUNT = 25;
 // changes it directly; nothing but LAT, LNG, ELEV and ZTC persists.
 struct CALCSTATE {
     // Sets the site to the defaults; INIT then reads the settings file.
-    CALCSTATE(console::Console& c, std::filesystem::path dir) : con(c), win(c), DIR(std::move(dir)) {
+    CALCSTATE(console::Console& c, std::filesystem::path dir) : con(c), win(c), DIR(std::move(dir))
+    {
         LAT = DEFAULTLAT;
         LNG = DEFAULTLNG;
         ELEV = DEFAULTELEV;
@@ -69,7 +70,7 @@ struct CALCSTATE {
     long double& ELEV = astrolib::ELEV;  // metres
     long double ZTC = DEFAULTZTC;        // hours; zone time = UT + ZTC (+1 h in April to September); persists
 
-    long double FROMYEAR = 2000;   // precession epochs, years with fraction
+    long double FROMYEAR = 2000;  // precession epochs, years with fraction
     long double TOYEAR = 2000;
     long double EPOCH = 2440000.0L;  // ephemeris epoch, Julian date
     long double PERIOD = 1.0L;       // ephemeris period, days
@@ -125,22 +126,22 @@ void SETJD(CALCSTATE& s);
 
 // The date-, time-, Sun- and orbit-dependent quantities of the main screen.
 struct DATEVALUES {
-    long double ZONETIME_HOURS;     // zone time of day, hours, 0 to 24
-    double RVCORRECTION_KMS;        // radial-velocity correction, km/s
-    double JDG;                     // Julian Date of the correction's instant
-    long double JC;                 // Julian centuries since JD 2415020.0
-    long double BC;                 // Besselian centuries since B1900.0
-    int DAYOFYEAR;                  // 1 January = 1
-    long double GST_HOURS;          // Greenwich mean sidereal time, 0 to 24
-    long double LST_HOURS;          // local mean sidereal time, 0 to 24
-    long double ORBITA_AU;          // semi-major axis of the Earth's orbit
-    long double ORBITE;             // its eccentricity
-    long double PERIHELION_DEG;     // longitude of the Earth's perihelion
-    long double OBLIQUITY_DEG;      // obliquity of the ecliptic
-    long double SUNMEANLNG_DEG;     // Sun's mean longitude
-    long double SUNTRUELNG_DEG;     // Sun's true longitude, 0 to 360
-    long double SUNPERIGEE_DEG;     // longitude of the Sun's perigee
-    long double SUNANOMALY_DEG;     // Sun's mean anomaly
+    long double zoneTime_hours;         // zone time of day, hours, 0 to 24
+    double rvCorrection_kms;            // radial-velocity correction, km/s
+    double jdCorrection;                // Julian Date of the correction's instant
+    long double julianCenturies;        // Julian centuries since JD 2415020.0
+    long double besselianCenturies;     // Besselian centuries since B1900.0
+    int dayOfYear;                      // 1 January = 1
+    long double gst_hours;              // Greenwich mean sidereal time, 0 to 24
+    long double lst_hours;              // local mean sidereal time, 0 to 24
+    long double orbitSemiMajorAxis_au;  // semi-major axis of the Earth's orbit
+    long double orbitEccentricity;      // its eccentricity
+    long double perihelion_deg;         // longitude of the Earth's perihelion
+    long double obliquity_deg;          // obliquity of the ecliptic
+    long double sunMeanLongitude_deg;   // Sun's mean longitude
+    long double sunTrueLongitude_deg;   // Sun's true longitude, 0 to 360
+    long double sunPerigee_deg;         // longitude of the Sun's perigee
+    long double sunAnomaly_deg;         // Sun's mean anomaly
 };
 // Computes them from the state's date, time, site and star.
 DATEVALUES DATEVALUESOF(const CALCSTATE& s);

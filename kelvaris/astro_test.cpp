@@ -26,15 +26,18 @@ struct Roles {
 constexpr Roles COLOUR{0x1C, 0x1F, 0x09, 0x1A, 0x0C, 0x4F, 0x0A, 0x01};
 constexpr Roles MONO{0x70, 0x70, 0x07, 0x0F, 0x0F, 0x0F, 0x0F, 0x07};
 
-void expectValueAttr(const TestConsole& con, int col, int row, int len, std::uint8_t attr) {
-    for (int c = col; c < col + len; ++c) ASSERT_EQ(con.attrAt(c, row), attr) << "value at row " << row << " col " << c;
+void expectValueAttr(const TestConsole& con, int col, int row, int len, std::uint8_t attr)
+{
+    for (int c = col; c < col + len; ++c)
+        ASSERT_EQ(con.attrAt(c, row), attr) << "value at row " << row << " col " << c;
 }
 
 // Every value field of the main screen at its row and column, in BCGR, with
 // its display form: '#' is a digit, a blank or "-", '?' the sign character
 // (blank or "-"), anything else must be there as it is. The cells on either
 // side keep their own attribute, so a field one column off or one too wide shows.
-void expectFieldLayout(const TestConsole& con, std::uint8_t valueAttr) {
+void expectFieldLayout(const TestConsole& con, std::uint8_t valueAttr)
+{
     const std::string deg3 = "###\xF8 ##' ##.##\"";
     const std::string deg2 = "##\xF8 ##' ##.##\"";
     const std::string hours3 = "###h ##m ##.##s";
@@ -44,15 +47,33 @@ void expectFieldLayout(const TestConsole& con, std::uint8_t valueAttr) {
         std::string form;
     };
     const Field fields[] = {
-        {4, 27, "###.##.####"},        {5, 27, "##h ##m ##s"},         {6, 27, "##h ##m ##s"},
-        {9, 62, "######.##### km/s"},  {9, 22, "##########.#####"},    {10, 22, "##########.#####"},
-        {11, 24, "###.##########"},    {12, 24, "###.##########"},     {13, 24, "##############"},
-        {16, 24, hours2},              {17, 24, hours2},               {20, 22, "##.########### AU"},
-        {21, 25, "###.##########"},    {22, 24, deg3},                 {23, 24, deg3},
-        {4, 64, deg3},                 {5, 64, deg3},                  {6, 64, deg3},
-        {7, 64, deg3},                 {12, 64, deg3},                 {13, 63, "?" + deg3},
-        {14, 63, "?" + deg3},          {17, 64, "?" + deg2},           {18, 64, deg3},
-        {21, 64, "?" + deg2},          {22, 64, hours3},               {23, 64, hours3},
+        {4, 27, "###.##.####"},
+        {5, 27, "##h ##m ##s"},
+        {6, 27, "##h ##m ##s"},
+        {9, 62, "######.##### km/s"},
+        {9, 22, "##########.#####"},
+        {10, 22, "##########.#####"},
+        {11, 24, "###.##########"},
+        {12, 24, "###.##########"},
+        {13, 24, "##############"},
+        {16, 24, hours2},
+        {17, 24, hours2},
+        {20, 22, "##.########### AU"},
+        {21, 25, "###.##########"},
+        {22, 24, deg3},
+        {23, 24, deg3},
+        {4, 64, deg3},
+        {5, 64, deg3},
+        {6, 64, deg3},
+        {7, 64, deg3},
+        {12, 64, deg3},
+        {13, 63, "?" + deg3},
+        {14, 63, "?" + deg3},
+        {17, 64, "?" + deg2},
+        {18, 64, deg3},
+        {21, 64, "?" + deg2},
+        {22, 64, hours3},
+        {23, 64, hours3},
     };
     for (const Field& f : fields) {
         const int len = static_cast<int>(f.form.size());
@@ -64,7 +85,8 @@ void expectFieldLayout(const TestConsole& con, std::uint8_t valueAttr) {
                             : want == '?' ? (got == ' ' || got == '-')
                                           : got == want;
             EXPECT_TRUE(ok) << "row " << f.row << " col " << f.col << ": '" << text << "' against '" << f.form << "'";
-            if (!ok) break;
+            if (!ok)
+                break;
         }
         expectValueAttr(con, f.col, f.row, len, valueAttr);
         EXPECT_NE(con.attrAt(f.col - 1, f.row), valueAttr) << "row " << f.row << " col " << f.col;
@@ -72,7 +94,8 @@ void expectFieldLayout(const TestConsole& con, std::uint8_t valueAttr) {
     }
 }
 
-TEST(MainScreen, DefaultSiteAtJ2000Noon) {
+TEST(MainScreen, DefaultSiteAtJ2000Noon)
+{
     TempDir dir;
     TestConsole con(J2000_NOON_ZONE);
     ASSERT_EQ(runCalculator(con, dir.path), -1);
@@ -153,7 +176,8 @@ TEST(MainScreen, DefaultSiteAtJ2000Noon) {
     EXPECT_LT(std::fabs(std::stod(rv.substr(0, 12))), 31.0);
 }
 
-TEST(MainScreen, SiteAndZoneComeFromTheSettingsFile) {
+TEST(MainScreen, SiteAndZoneComeFromTheSettingsFile)
+{
     TempDir dir;
     // Greenwich, zone time = UT (no summer hour in January).
     writeFile(dir / "KELVARIS.PCK",
@@ -177,7 +201,8 @@ TEST(MainScreen, SiteAndZoneComeFromTheSettingsFile) {
     EXPECT_NEAR(parseDeg(con.text(63, 13, 16)), 90 - z, 1e-4);
 }
 
-TEST(MainScreen, ZoneTimeCarriesTheSummerHourAndWrapsPastMidnight) {
+TEST(MainScreen, ZoneTimeCarriesTheSummerHourAndWrapsPastMidnight)
+{
     // July: zone time = UT + ZTC + 1 h. A clock of 01:30 on 2 July is
     // 22:30 UT on 1 July; the date row keeps the UT date.
     TempDir dir;
@@ -188,7 +213,8 @@ TEST(MainScreen, ZoneTimeCarriesTheSummerHourAndWrapsPastMidnight) {
     EXPECT_EQ(con.text(27, 6, 11), " 1h 30m  0s");
 }
 
-TEST(MainScreen, SiderealTimesBefore1970AreTimesOfDay) {
+TEST(MainScreen, SiderealTimesBefore1970AreTimesOfDay)
+{
     // 1 January 1969, 0 h UT (2 h zone time). Reference: the IAU 1982 GMST
     // at 0 h UT, 6 h 41 min 52.40 s; the local one 23 deg 20' 45" (1 h 33 min
     // 23.0 s) later. The library's older constants agree within 0.1 s.
@@ -212,7 +238,8 @@ TEST(MainScreen, SiderealTimesBefore1970AreTimesOfDay) {
     EXPECT_LT(s.RA, 24);
 }
 
-TEST(MainScreen, SunTrueLongitudeBefore1900IsAnAngleFrom0To360) {
+TEST(MainScreen, SunTrueLongitudeBefore1900IsAnAngleFrom0To360)
+{
     // 1 July 1850, 0 h UT. Reference: the Astronomical Almanac's low-precision
     // Sun, mean longitude 98.65 deg, true longitude 98.71 deg.
     TempDir dir;
@@ -223,7 +250,8 @@ TEST(MainScreen, SunTrueLongitudeBefore1900IsAnAngleFrom0To360) {
     EXPECT_NEAR(parseDeg(con.text(64, 5, 15)), 98.71, 0.1);
 }
 
-TEST(MainScreen, MonochromeConsoleUsesTheMonochromeRoles) {
+TEST(MainScreen, MonochromeConsoleUsesTheMonochromeRoles)
+{
     TempDir dir;
     TestConsole con(J2000_NOON_ZONE, true);
     ASSERT_EQ(runCalculator(con, dir.path), -1);
@@ -232,7 +260,8 @@ TEST(MainScreen, MonochromeConsoleUsesTheMonochromeRoles) {
     expectValueAttr(con, 64, 23, 15, MONO.BCGR);
 }
 
-TEST(MainScreen, InitSetsTheStartValues) {
+TEST(MainScreen, InitSetsTheStartValues)
+{
     TempDir dir;
     TestConsole con(DateTime{2023, 7, 15, 6, 10, 0, 0, 0});
     CALCSTATE s(con, dir.path);
@@ -256,7 +285,8 @@ TEST(MainScreen, InitSetsTheStartValues) {
     EXPECT_EQ(s.STRN[6], "Quit");
 }
 
-TEST(MainScreen, DisplayForms) {
+TEST(MainScreen, DisplayForms)
+{
     struct Case {
         std::string got, expected;
     };
@@ -269,7 +299,7 @@ TEST(MainScreen, DisplayForms) {
         {FMTTIME(25 + 59 / 60.0L + 59.7L / 3600), "26h  0m  0s"},
         {FMTTIME(25 + 59 / 60.0L + 59.4L / 3600), "25h 59m 59s"},
         {FMTHOURS(5.25L, 3), "  5h 15m  0.00s"},
-        {FMTHOURS(-5.25L, 2), " 5h 15m  0.00s"},  // no sign in the hours form
+        {FMTHOURS(-5.25L, 2), " 5h 15m  0.00s"},   // no sign in the hours form
         {FMTHOURS(123.5L, 2), "123h 30m  0.00s"},  // the field widens
         {FMTDEG(-12.7583333333L, 3), " 12\xF8 45' 30.00\""},
         {FMTSDEG(-0.5L, 2), "- 0\xF8 30'  0.00\""},  // minus sign with 0 whole degrees
@@ -278,10 +308,12 @@ TEST(MainScreen, DisplayForms) {
         {FMTREAL(2451545.0L, 16, 5), "   2451545.00000"},
         {FMTINT(366, 14), "           366"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected);
 }
 
-TEST(MainScreen, AFieldTooWideForItsRowIsCutAtTheScreenEdge) {
+TEST(MainScreen, AFieldTooWideForItsRowIsCutAtTheScreenEdge)
+{
     TempDir dir;
     TestConsole con(J2000_NOON_ZONE);
     CALCSTATE s(con, dir.path);
@@ -301,7 +333,8 @@ TEST(MainScreen, AFieldTooWideForItsRowIsCutAtTheScreenEdge) {
 // A left-hand value too wide for its run stops before the right-hand label:
 // a time of 4294967295 h (what a split of a huge hour count gives) wrote
 // "0s" over "Sun True Lng", and nothing ever redrew the label.
-TEST(MainScreen, ALeftValueTooWideStopsBeforeTheRightLabel) {
+TEST(MainScreen, ALeftValueTooWideStopsBeforeTheRightLabel)
+{
     TempDir dir;
     TestConsole con(J2000_NOON_ZONE);
     CALCSTATE s(con, dir.path);
@@ -312,12 +345,14 @@ TEST(MainScreen, ALeftValueTooWideStopsBeforeTheRightLabel) {
     REFRESH(s);
     SCOPED_TRACE(con.dump());
     EXPECT_EQ(con.text(27, 5, 15), "4294967295h  0m");
-    for (int row : {5, 6}) EXPECT_EQ(con.text(42, row, 20), rightLabels[row - 5]);
+    for (int row : {5, 6})
+        EXPECT_EQ(con.text(42, row, 20), rightLabels[row - 5]);
 }
 
 // The chains keep the four systems consistent: entering a position in one
 // system and converting back gives the same star.
-TEST(MainScreen, ChainsAgreeWithEachOther) {
+TEST(MainScreen, ChainsAgreeWithEachOther)
+{
     TestConsole con(J2000_NOON_ZONE);
     CALCSTATE s(con, ".");
     READCLOCK(s);
@@ -361,7 +396,8 @@ TEST(MainScreen, ChainsAgreeWithEachOther) {
 // A typed hour angle of any sign and size gives a right ascension within the
 // day, one whole number of days away from LST - HA (hours), and is itself
 // kept as the same angle within the day (-3 h is 21 h, east).
-TEST(MainScreen, AnyHourAngleGivesARightAscensionOfTheDay) {
+TEST(MainScreen, AnyHourAngleGivesARightAscensionOfTheDay)
+{
     TestConsole con(J2000_NOON_ZONE);
     CALCSTATE s(con, ".");
     READCLOCK(s);
@@ -388,7 +424,8 @@ TEST(MainScreen, AnyHourAngleGivesARightAscensionOfTheDay) {
 // A value that needed more room than the next one (a five-digit year, a time
 // of thousands of hours typed into Time, a right ascension of 999999 h)
 // leaves none of its characters behind.
-TEST(MainScreen, ANarrowerValueLeavesNothingOfAWiderOneBehind) {
+TEST(MainScreen, ANarrowerValueLeavesNothingOfAWiderOneBehind)
+{
     struct Case {
         const char* what;
         void (*wide)(CALCSTATE&);

@@ -15,7 +15,8 @@ namespace {
 using console::SoundEvent;
 using console::TestConsole;
 
-TEST(Global, DegrSplitsSignUnitsMinutesAndRoundedSeconds) {
+TEST(Global, DegrSplitsSignUnitsMinutesAndRoundedSeconds)
+{
     struct Case {
         long double d;
         int sign;
@@ -25,8 +26,8 @@ TEST(Global, DegrSplitsSignUnitsMinutesAndRoundedSeconds) {
     const Case cases[] = {
         {-12.7583333333L, -1, 12, 45, 30.00L},
         {-0.5L, -1, 0, 30, 0.00L},
-        {1.9999999L, 1, 2, 0, 0.00L},     // 59.9996 s round to 60.00 and carry
-        {23.999999L, 1, 24, 0, 0.00L},    // hours are not wrapped
+        {1.9999999L, 1, 2, 0, 0.00L},       // 59.9996 s round to 60.00 and carry
+        {23.999999L, 1, 24, 0, 0.00L},      // hours are not wrapped
         {10.99999778L, 1, 10, 59, 59.99L},  // 59.992 s stay below 60
         {10.9999999L, 1, 11, 0, 0.00L},
         {0.0L, 1, 0, 0, 0.00L},
@@ -47,7 +48,8 @@ TEST(Global, DegrSplitsSignUnitsMinutesAndRoundedSeconds) {
     }
 }
 
-TEST(Global, EnterDegReadsUpToThreeTokensWithTheLineSign) {
+TEST(Global, EnterDegReadsUpToThreeTokensWithTheLineSign)
+{
     struct Case {
         const char* line;
         long double value;
@@ -59,12 +61,12 @@ TEST(Global, EnterDegReadsUpToThreeTokensWithTheLineSign) {
         {"12 30 36", 12.51L},
         {"-0 30", -0.5L},
         {"-12 30 0", -12.5L},
-        {"12  30", 12.0L + 30.0L / 3600.0L},                 // empty middle token: 30 counts as seconds
+        {"12  30", 12.0L + 30.0L / 3600.0L},                    // empty middle token: 30 counts as seconds
         {" 12 30", 1000.0L + 12.0L / 60.0L + 30.0L / 3600.0L},  // empty first token fails
         {"x 30", 1000.5L},
         {"12 30 36 99", 12.51L},  // further text ignored
         {"1.5e1 6", 15.1L},
-        {"12 3x", 12.0L},         // a bad later token adds nothing
+        {"12 3x", 12.0L},  // a bad later token adds nothing
     };
     for (const Case& c : cases) {
         long double v = -7;
@@ -73,7 +75,8 @@ TEST(Global, EnterDegReadsUpToThreeTokensWithTheLineSign) {
     }
 }
 
-TEST(Global, StrTokCutsBlankSeparatedTokens) {
+TEST(Global, StrTokCutsBlankSeparatedTokens)
+{
     std::string res;
     int j = 1;
     const std::string line = "12 30 45";
@@ -94,34 +97,43 @@ TEST(Global, StrTokCutsBlankSeparatedTokens) {
     EXPECT_EQ(j, 4);
 }
 
-TEST(Global, WholeLineNumberConversions) {
+TEST(Global, WholeLineNumberConversions)
+{
     struct Case {
         const char* text;
         bool ok;
         long double value;
     };
     const Case reals[] = {
-        {"600", true, 600}, {"  -12.25", true, -12.25L}, {"1.5E+3", true, 1500}, {"2e-2", true, 0.02L},
-        {"+7.", true, 7},   {"", false, 0},              {"12 m", false, 0},     {"1e", false, 0},
-        {".5", false, 0},   {"abc", false, 0},           {"1e99999", false, 0},  {"12 ", false, 0},
+        {"600", true, 600},     {"  -12.25", true, -12.25L},
+        {"1.5E+3", true, 1500}, {"2e-2", true, 0.02L},
+        {"+7.", true, 7},       {"", false, 0},
+        {"12 m", false, 0},     {"1e", false, 0},
+        {".5", false, 0},       {"abc", false, 0},
+        {"1e99999", false, 0},  {"12 ", false, 0},
     };
     for (const Case& c : reals) {
         long double v = -1;
         EXPECT_EQ(STRTOREAL(c.text, v), c.ok) << "'" << c.text << "'";
-        if (c.ok) EXPECT_NEAR(static_cast<double>(v), static_cast<double>(c.value), 1e-12) << c.text;
-        else EXPECT_EQ(v, -1) << "changed on failure: '" << c.text << "'";
+        if (c.ok)
+            EXPECT_NEAR(static_cast<double>(v), static_cast<double>(c.value), 1e-12) << c.text;
+        else
+            EXPECT_EQ(v, -1) << "changed on failure: '" << c.text << "'";
     }
-    const Case ints[] = {{"31", true, 31}, {" -4", true, -4}, {"32767", true, 32767}, {"32768", false, 0},
-                         {"2.5", false, 0}, {"", false, 0},   {"7x", false, 0}};
+    const Case ints[] = {{"31", true, 31},  {" -4", true, -4}, {"32767", true, 32767}, {"32768", false, 0},
+                         {"2.5", false, 0}, {"", false, 0},    {"7x", false, 0}};
     for (const Case& c : ints) {
         int v = -1;
         EXPECT_EQ(STRTOINT(c.text, v), c.ok) << "'" << c.text << "'";
-        if (c.ok) EXPECT_EQ(v, static_cast<int>(c.value));
-        else EXPECT_EQ(v, -1);
+        if (c.ok)
+            EXPECT_EQ(v, static_cast<int>(c.value));
+        else
+            EXPECT_EQ(v, -1);
     }
 }
 
-TEST(Global, FileExists) {
+TEST(Global, FileExists)
+{
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("kelvaris_global_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -133,11 +145,12 @@ TEST(Global, FileExists) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Global, BeepsPlayTheirTones) {
+TEST(Global, BeepsPlayTheirTones)
+{
     TestConsole con;
     BEEP(con);
     const std::vector<SoundEvent> beep = {
-        {SoundEvent::TONE, 1760, 0},  {SoundEvent::PAUSE, 20, 0}, {SoundEvent::TONE, 880, 20},
+        {SoundEvent::TONE, 1760, 0},  {SoundEvent::PAUSE, 20, 0},   {SoundEvent::TONE, 880, 20},
         {SoundEvent::PAUSE, 20, 20},  {SoundEvent::TONE, 1760, 40}, {SoundEvent::PAUSE, 20, 40},
         {SoundEvent::SILENCE, 0, 60},
     };
@@ -149,7 +162,8 @@ TEST(Global, BeepsPlayTheirTones) {
     EXPECT_EQ(con1.sounds(), beep1);
 }
 
-TEST(Global, StopForMinuteEndsOnTimeOrOnEnterOrEsc) {
+TEST(Global, StopForMinuteEndsOnTimeOrOnEnterOrEsc)
+{
     const auto lastTone = [](const TestConsole& con) {
         return !con.sounds().empty() && con.sounds().back().kind == SoundEvent::SILENCE &&
                con.sounds().front() == SoundEvent{SoundEvent::TONE, 880, con.sounds().front().atMs};
@@ -160,7 +174,8 @@ TEST(Global, StopForMinuteEndsOnTimeOrOnEnterOrEsc) {
         // already taken the 8th step. Plus BEEP1's 50 ms; the rest of the
         // script is left.
         TestConsole con;
-        for (int i = 0; i < 10; ++i) con.advance(1000);
+        for (int i = 0; i < 10; ++i)
+            con.advance(1000);
         STOPFORMINUTE(con, 0.1L);
         EXPECT_EQ(con.elapsedMs(), 8000 + 50);
         EXPECT_FALSE(con.scriptDone());
@@ -178,7 +193,8 @@ TEST(Global, StopForMinuteEndsOnTimeOrOnEnterOrEsc) {
         // pause lasts as long as any other instead of until 23:59:57 tomorrow
         // (whether the round at exactly 6 s ends it is a rounding hair).
         TestConsole con(console::DateTime{2023, 12, 31, 0, 23, 59, 57, 0});
-        for (int i = 0; i < 10; ++i) con.advance(1000);
+        for (int i = 0; i < 10; ++i)
+            con.advance(1000);
         STOPFORMINUTE(con, 0.1L);
         EXPECT_GE(con.elapsedMs(), 7000 + 50);
         EXPECT_LE(con.elapsedMs(), 8000 + 50);
@@ -188,7 +204,8 @@ TEST(Global, StopForMinuteEndsOnTimeOrOnEnterOrEsc) {
         // Other keys are consumed and do not end it.
         TestConsole con;
         con.keys("x ");
-        for (int i = 0; i < 10; ++i) con.advance(1000);
+        for (int i = 0; i < 10; ++i)
+            con.advance(1000);
         STOPFORMINUTE(con, 0.1L);
         EXPECT_EQ(con.elapsedMs(), 8000 + 50);
     }

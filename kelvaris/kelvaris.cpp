@@ -14,7 +14,10 @@ namespace kelvaris {
 namespace {
 
 // The menu bar's items sit at column 12 k - 5 of row 2.
-int barColumn(int k) { return 12 * k - 5; }
+int barColumn(int k)
+{
+    return 12 * k - 5;
+}
 constexpr int BARROW = 2;
 // Row left empty by the main screen; it carries the settings-file warning.
 constexpr int MESSAGEROW = 24;
@@ -36,14 +39,18 @@ public:
         : old_(astrolib::SETNOTICEHOOK([&s](const std::string& message) {
               console::Console& con = s.con;
               std::array<console::Cell, console::COLUMNS> under;
-              for (int c = 1; c <= console::COLUMNS; ++c) under[c - 1] = con.cell(c, MESSAGEROW);
+              for (int c = 1; c <= console::COLUMNS; ++c)
+                  under[c - 1] = con.cell(c, MESSAGEROW);
               std::string text = message + " - press Enter";
               text.resize(console::COLUMNS, ' ');
               con.putText(1, MESSAGEROW, text, s.BCR);
               for (int key = con.readKey(); key != console::key::ENTER; key = con.readKey())
-                  if (key == console::key::EXTENDED) con.readKey();
-              for (int c = 1; c <= console::COLUMNS; ++c) con.setCell(c, MESSAGEROW, under[c - 1]);
-          })) {}
+                  if (key == console::key::EXTENDED)
+                      con.readKey();
+              for (int c = 1; c <= console::COLUMNS; ++c)
+                  con.setCell(c, MESSAGEROW, under[c - 1]);
+          }))
+    {}
     ~NoticeOnConsole() { astrolib::SETNOTICEHOOK(old_); }
     NoticeOnConsole(const NoticeOnConsole&) = delete;
     NoticeOnConsole& operator=(const NoticeOnConsole&) = delete;
@@ -52,19 +59,23 @@ private:
     astrolib::NoticeHook old_;
 };
 
-void showSettingsError(CALCSTATE& s) {
+void showSettingsError(CALCSTATE& s)
+{
     std::string text = s.SETTINGSERROR + "; defaults used";
-    if (text.size() > console::COLUMNS) text.resize(console::COLUMNS);
+    if (text.size() > console::COLUMNS)
+        text.resize(console::COLUMNS);
     s.con.putText(1, MESSAGEROW, text, s.BCR);
 }
 
-void clearMessageRow(CALCSTATE& s) {
+void clearMessageRow(CALCSTATE& s)
+{
     s.con.putText(1, MESSAGEROW, std::string(console::COLUMNS, ' '), 7);
 }
 
 // The real-time tick: refreshes the screen when the clock has moved on by a
 // second since the last refresh (or the hour has turned).
-void tick(CALCSTATE& s) {
+void tick(CALCSTATE& s)
+{
     READCLOCK(s);
     s.T = s.SECONDS / 60.0L + s.MINUTES;
     if (std::fabs(s.T - s.PT) >= ONESECOND_MIN - TICK_TOLERANCE_MIN) {
@@ -75,7 +86,8 @@ void tick(CALCSTATE& s) {
     }
 }
 
-void exitConfirmation(CALCSTATE& s) {
+void exitConfirmation(CALCSTATE& s)
+{
     console::Console& con = s.con;
     CREATEWINDOW(s.win, 20, 20, 40, 4, "", s.RW, s.RW);
     con.textAttr(s.RW);
@@ -88,24 +100,40 @@ void exitConfirmation(CALCSTATE& s) {
     s.CH = (key == 'Y' || key == 'y') ? 'Q' : 'n';
     // An arrow (or any extended key) leaves its scan code waiting; take it
     // here so the main loop does not beep at it.
-    if (key == console::key::EXTENDED) con.readKey();
+    if (key == console::key::EXTENDED)
+        con.readKey();
     CLOSEWINDOW(s.win);
 }
 
-void openMenu(CALCSTATE& s) {
+void openMenu(CALCSTATE& s)
+{
     switch (s.HC) {
-        case 1: CONFIG(s); break;
-        case 2: DATE(s); break;
-        case 3: TIME(s); break;
-        case 4: COORD(s); break;
-        case 5: OTHER(s); break;
-        case QUITITEM: exitConfirmation(s); break;
-        default: break;
+    case 1:
+        CONFIG(s);
+        break;
+    case 2:
+        DATE(s);
+        break;
+    case 3:
+        TIME(s);
+        break;
+    case 4:
+        COORD(s);
+        break;
+    case 5:
+        OTHER(s);
+        break;
+    case QUITITEM:
+        exitConfirmation(s);
+        break;
+    default:
+        break;
     }
 }
 
 // Farewell box and settings; returns the exit status.
-int farewell(CALCSTATE& s) {
+int farewell(CALCSTATE& s)
+{
     console::Console& con = s.con;
     con.window(1, 1, console::COLUMNS, console::ROWS);
     SHOWCURSOR(con);
@@ -135,11 +163,13 @@ int farewell(CALCSTATE& s) {
         // is not written over either.
         ok = KEEPASIDE(file, error);
     }
-    if (ok) ok = WRITESETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, error);
+    if (ok)
+        ok = WRITESETTINGS(file, s.LAT, s.LNG, s.ELEV, s.ZTC, error);
     if (!ok) {
         con.textAttr(7);
         std::string text = "Settings not saved: " + error;
-        if (text.size() > console::COLUMNS - 1) text.resize(console::COLUMNS - 1);
+        if (text.size() > console::COLUMNS - 1)
+            text.resize(console::COLUMNS - 1);
         con.writeln(text);
     }
     return ok ? 0 : 1;
@@ -147,19 +177,22 @@ int farewell(CALCSTATE& s) {
 
 }  // namespace
 
-void HCURSOR(CALCSTATE& s) {
+void HCURSOR(CALCSTATE& s)
+{
     s.con.putText(barColumn(s.PHC), BARROW, s.STRN[static_cast<std::size_t>(s.PHC)], s.BLGR);
     s.con.putText(barColumn(s.HC), BARROW, s.STRN[static_cast<std::size_t>(s.HC)], s.BLR);
     s.PHC = s.HC;
 }
 
-int KELVARIS(console::Console& con, const std::filesystem::path& dir, bool sound) {
+int KELVARIS(console::Console& con, const std::filesystem::path& dir, bool sound)
+{
     CALCSTATE s(con, dir);
     s.SOUNDON = sound;
     NoticeOnConsole notices(s);
     INIT(s);
     bool messageShown = !s.SETTINGSERROR.empty();
-    if (messageShown) showSettingsError(s);
+    if (messageShown)
+        showSettingsError(s);
 
     s.RTFLAG = true;
     s.HC = 1;
@@ -168,7 +201,8 @@ int KELVARIS(console::Console& con, const std::filesystem::path& dir, bool sound
     s.PT = 0;
     HCURSOR(s);
     while (s.CH != 'Q') {
-        if (s.RTFLAG) tick(s);
+        if (s.RTFLAG)
+            tick(s);
         if (!con.keyPressed()) {
             s.REFUSEDRUN = false;
             continue;

@@ -25,29 +25,41 @@ const std::string DEFAULTFILE =
     " 4.26838888900000E+0001\n-2.33458333300000E+0001\n 6.00000000000000E+0002\n 2.00000000000000E+0000\n";
 
 // The menu-bar item shown highlighted, 0 when none or several are.
-int highlighted(const TestConsole& con) {
+int highlighted(const TestConsole& con)
+{
     int found = 0;
     for (int k = 1; k <= 6; ++k)
-        if (con.attrAt(12 * k - 5, 2) == BLR) found = found ? -1 : k;
+        if (con.attrAt(12 * k - 5, 2) == BLR)
+            found = found ? -1 : k;
     return found < 0 ? 0 : found;
 }
 
-int beeps(const TestConsole& con) {
+int beeps(const TestConsole& con)
+{
     int n = 0;
-    for (const SoundEvent& e : con.sounds()) n += e.kind == SoundEvent::TONE && e.value == 1760;
+    for (const SoundEvent& e : con.sounds())
+        n += e.kind == SoundEvent::TONE && e.value == 1760;
     return n / 2;  // BEEP plays 1760 Hz twice
 }
 
-bool sameCells(const console::Snapshot& a, const console::Snapshot& b) { return a.cells == b.cells; }
+bool sameCells(const console::Snapshot& a, const console::Snapshot& b)
+{
+    return a.cells == b.cells;
+}
 
-void quit(TestConsole& con) { con.extended(key::LEFT).key(key::ENTER).keys("Y"); }
+void quit(TestConsole& con)
+{
+    con.extended(key::LEFT).key(key::ENTER).keys("Y");
+}
 
-TEST(MainLoop, RealTimeTickRefreshesOncePerSecondOfClock) {
+TEST(MainLoop, RealTimeTickRefreshesOncePerSecondOfClock)
+{
     TempDir dir;
     TestConsole con(START);
     // 1.5 s of clock in small steps: one refresh, at the whole second; a
     // refresh on every pass would show 1.5 s, rounded to 2 s.
-    for (int i = 0; i < 6; ++i) con.advance(250);
+    for (int i = 0; i < 6; ++i)
+        con.advance(250);
     ASSERT_EQ(runCalculator(con, dir.path), -1);
     EXPECT_EQ(con.text(27, 5, 11), "12h  0m  1s");
     EXPECT_EQ(con.text(27, 6, 11), "14h  0m  1s");
@@ -55,41 +67,47 @@ TEST(MainLoop, RealTimeTickRefreshesOncePerSecondOfClock) {
     EXPECT_EQ(con.text(24, 16, 14), "18h 41m 51.47s");
 
     TestConsole later(START);
-    for (int i = 0; i < 60 * 60 + 2; ++i) later.advance(1000);  // past the turn of the hour
+    for (int i = 0; i < 60 * 60 + 2; ++i)
+        later.advance(1000);  // past the turn of the hour
     ASSERT_EQ(runCalculator(later, dir.path), -1);
     EXPECT_EQ(later.text(27, 5, 11), "13h  0m  2s");
     EXPECT_EQ(later.text(27, 4, 11), "  1. 1.2000");
 }
 
-TEST(MainLoop, RealTimeOffKeepsTheScreenStill) {
+TEST(MainLoop, RealTimeOffKeepsTheScreenStill)
+{
     TempDir dir;
     TestConsole con(START);
     // Config menu, down to "Real Time Work", toggle it off, leave.
     con.key(key::ENTER);
-    for (int i = 0; i < 4; ++i) con.extended(key::DOWN);
+    for (int i = 0; i < 4; ++i)
+        con.extended(key::DOWN);
     con.key(key::ENTER).key(key::ESC);
     ASSERT_EQ(runCalculator(con, dir.path), -1);
     const console::Snapshot still = con.save();
 
     TestConsole waited(START);
     waited.key(key::ENTER);
-    for (int i = 0; i < 4; ++i) waited.extended(key::DOWN);
+    for (int i = 0; i < 4; ++i)
+        waited.extended(key::DOWN);
     waited.key(key::ENTER).key(key::ESC);
-    for (int i = 0; i < 90; ++i) waited.advance(1000);
+    for (int i = 0; i < 90; ++i)
+        waited.advance(1000);
     ASSERT_EQ(runCalculator(waited, dir.path), -1);
     EXPECT_EQ(waited.elapsedMs(), 90'000 + con.elapsedMs());
     EXPECT_TRUE(sameCells(waited.save(), still)) << waited.dump();
     EXPECT_EQ(waited.text(27, 5, 11), "12h  0m  0s");
 }
 
-TEST(MainLoop, MenuBarWrapsAndOtherKeysBeep) {
+TEST(MainLoop, MenuBarWrapsAndOtherKeysBeep)
+{
     struct Case {
         std::vector<int> arrows;  // scan codes of extended keys
         int item;
     };
     const Case cases[] = {
         {{}, 1},
-        {{key::LEFT}, 6},  // Left on "Config" goes to "Quit"
+        {{key::LEFT}, 6},              // Left on "Config" goes to "Quit"
         {{key::LEFT, key::RIGHT}, 1},  // and Right on "Quit" back to "Config"
         {{key::RIGHT, key::RIGHT, key::RIGHT}, 4},
         {{key::RIGHT, key::RIGHT, key::RIGHT, key::RIGHT, key::RIGHT, key::RIGHT}, 1},
@@ -98,7 +116,8 @@ TEST(MainLoop, MenuBarWrapsAndOtherKeysBeep) {
     for (const Case& c : cases) {
         TempDir dir;
         TestConsole con(START);
-        for (int a : c.arrows) con.extended(a);
+        for (int a : c.arrows)
+            con.extended(a);
         ASSERT_EQ(runCalculator(con, dir.path), -1);
         EXPECT_EQ(highlighted(con), c.item) << c.arrows.size() << " arrows";
         EXPECT_EQ(beeps(con), 0);
@@ -123,7 +142,8 @@ TEST(MainLoop, MenuBarWrapsAndOtherKeysBeep) {
 // Refused keys typed ahead must not hold up the keys behind them: a run of
 // them rings once (a pause or a key that is taken ends the run), and with
 // the speaker off there is no beep and no beep's time at all.
-TEST(MainLoop, ARunOfRefusedKeysRingsOnceAndSoundOffCostsNoTime) {
+TEST(MainLoop, ARunOfRefusedKeysRingsOnceAndSoundOffCostsNoTime)
+{
     struct Case {
         const char* what;
         bool sound;
@@ -134,7 +154,8 @@ TEST(MainLoop, ARunOfRefusedKeysRingsOnceAndSoundOffCostsNoTime) {
     const Case cases[] = {
         {"300 stray keys", true, [](TestConsole& c) { c.keys(std::string(300, 'x')); }, 0, 1},
         {"300 stray keys, sound off", false, [](TestConsole& c) { c.keys(std::string(300, 'x')); }, 0, 0},
-        {"keys apart", true, [](TestConsole& c) { c.keys("x").advance(500).keys("x").advance(500).key(key::ESC); }, 1000, 3},
+        {"keys apart", true, [](TestConsole& c) { c.keys("x").advance(500).keys("x").advance(500).key(key::ESC); },
+         1000, 3},
         {"a taken key between", true, [](TestConsole& c) { c.keys("xx").extended(key::RIGHT).keys("xx"); }, 0, 2},
         {"in a menu", true, [](TestConsole& c) { c.key(key::ENTER).keys("xxxx").key(key::ESC); }, 0, 1},
         {"in a menu, sound off", false, [](TestConsole& c) { c.key(key::ENTER).keys("xxxx").key(key::ESC); }, 0, 0},
@@ -156,7 +177,8 @@ TEST(MainLoop, ARunOfRefusedKeysRingsOnceAndSoundOffCostsNoTime) {
     }
 }
 
-TEST(MainLoop, ExitConfirmationWindow) {
+TEST(MainLoop, ExitConfirmationWindow)
+{
     TempDir dir;
     TestConsole con(START);
     con.extended(key::LEFT).key(key::ENTER);  // waiting for the answer
@@ -174,7 +196,8 @@ TEST(MainLoop, ExitConfirmationWindow) {
     }
 }
 
-TEST(MainLoop, AnythingButYesReturnsToTheSameScreen) {
+TEST(MainLoop, AnythingButYesReturnsToTheSameScreen)
+{
     TempDir dir;
     TestConsole ref(START);
     ref.extended(key::LEFT);
@@ -185,13 +208,17 @@ TEST(MainLoop, AnythingButYesReturnsToTheSameScreen) {
         std::vector<int> answer;
     };
     const Case cases[] = {
-        {"N", {'N'}}, {"n", {'n'}}, {"Esc", {key::ESC}}, {"Enter", {key::ENTER}},
+        {"N", {'N'}},
+        {"n", {'n'}},
+        {"Esc", {key::ESC}},
+        {"Enter", {key::ENTER}},
         {"arrow", {key::EXTENDED, key::DOWN}},  // its second code is taken too: no beep follows
     };
     for (const Case& c : cases) {
         TestConsole con(START);
         con.extended(key::LEFT).key(key::ENTER);
-        for (int k : c.answer) con.key(k);
+        for (int k : c.answer)
+            con.key(k);
         ASSERT_EQ(runCalculator(con, dir.path), -1) << c.name;
         EXPECT_TRUE(sameCells(con.save(), ref.save())) << c.name << "\n" << con.dump();
         EXPECT_EQ(beeps(con), 0) << c.name;
@@ -199,7 +226,8 @@ TEST(MainLoop, AnythingButYesReturnsToTheSameScreen) {
     }
 }
 
-TEST(MainLoop, YesSaysFarewellAndSavesTheSettings) {
+TEST(MainLoop, YesSaysFarewellAndSavesTheSettings)
+{
     for (const char* yes : {"Y", "y"}) {
         TempDir dir;
         TestConsole con(START);
@@ -216,14 +244,16 @@ TEST(MainLoop, YesSaysFarewellAndSavesTheSettings) {
             EXPECT_EQ(con.text(1, r, 19), std::string(19, ' '));
             EXPECT_EQ(con.attrAt(1, r) & 0xF0, 0);  // black background
         }
-        for (int r = 4; r <= 25; ++r) EXPECT_EQ(con.row(r), std::string(80, ' ')) << r;
+        for (int r = 4; r <= 25; ++r)
+            EXPECT_EQ(con.row(r), std::string(80, ' ')) << r;
         EXPECT_TRUE(con.cursorVisible());
         EXPECT_EQ(readFile(dir / SETTINGSNAME), DEFAULTFILE);
         EXPECT_FALSE(std::filesystem::exists(dir / "KELVARIS.PCK.new"));
     }
 }
 
-TEST(Settings, ValuesAreWrittenIn23CharactersAndReadBackUnchanged) {
+TEST(Settings, ValuesAreWrittenIn23CharactersAndReadBackUnchanged)
+{
     struct Case {
         long double x;
         const char* text;
@@ -239,7 +269,8 @@ TEST(Settings, ValuesAreWrittenIn23CharactersAndReadBackUnchanged) {
         {9.9999999999999999L, " 1.00000000000000E+0001"},  // rounded to 15 digits
         {1.23456789012345678L, " 1.23456789012346E+0000"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FMTPCK(c.x), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(FMTPCK(c.x), c.text);
 
     // A site written by one run comes back unchanged in the next.
     TempDir dir;
@@ -262,7 +293,8 @@ TEST(Settings, ValuesAreWrittenIn23CharactersAndReadBackUnchanged) {
     EXPECT_EQ(ztc, 3);
 }
 
-TEST(Settings, AnUnreadableFileGivesDefaultsAMessageAndIsKept) {
+TEST(Settings, AnUnreadableFileGivesDefaultsAMessageAndIsKept)
+{
     struct Case {
         std::string content, message;
     };
@@ -276,7 +308,8 @@ TEST(Settings, AnUnreadableFileGivesDefaultsAMessageAndIsKept) {
         {"1e300\n-2.3E+0001\n 6.0E+0002\n 2.0E+0000\n", "KELVARIS.PCK line 1: latitude is out of range"},
         {" 4.2E+0001\nnan\n 6.0E+0002\n 2.0E+0000\n", "KELVARIS.PCK line 2: longitude is not a number"},
         {" 4.2E+0001\n-2.3E+0001\ninf\n 2.0E+0000\n", "KELVARIS.PCK line 3: elevation is not a number"},
-        {" 4.2E+0001\n-2.3E+0001\n 6.0E+0002\n 3.0E+0001\n", "KELVARIS.PCK line 4: zone time correction is out of range"},
+        {" 4.2E+0001\n-2.3E+0001\n 6.0E+0002\n 3.0E+0001\n",
+         "KELVARIS.PCK line 4: zone time correction is out of range"},
         // Larger than any settings file: not read whole (a 200 MB line took
         // seconds and hundreds of megabytes to start).
         {DEFAULTFILE + std::string(SETTINGSMAXBYTES, ' '), "KELVARIS.PCK: larger than 4096 bytes"},
@@ -303,7 +336,8 @@ TEST(Settings, AnUnreadableFileGivesDefaultsAMessageAndIsKept) {
 // Something that is not a plain file stands where the settings belong: it
 // is never opened for a wait (a FIFO) or an endless read (a device), never
 // renamed and never written over; the defaults are used and the user told.
-TEST(Settings, ANameThatIsNoPlainFileIsLeftWhereItIs) {
+TEST(Settings, ANameThatIsNoPlainFileIsLeftWhereItIs)
+{
     struct Case {
         const char* what;
         void (*make)(const std::filesystem::path&);
@@ -350,7 +384,8 @@ TEST(Settings, ANameThatIsNoPlainFileIsLeftWhereItIs) {
 
 // Every earlier backup stays: a bad file goes to the first free name of
 // .bad, .bad.1, .bad.2, ...
-TEST(Settings, EveryBadFileIsKeptBesideTheEarlierOnes) {
+TEST(Settings, EveryBadFileIsKeptBesideTheEarlierOnes)
+{
     TempDir dir;
     for (int run = 0; run < 3; ++run) {
         const std::string bad = "bad settings " + std::to_string(run) + "\n";
@@ -377,15 +412,18 @@ TEST(Settings, EveryBadFileIsKeptBesideTheEarlierOnes) {
 }
 
 // Names in a folder.
-std::set<std::string> names(const std::filesystem::path& dir) {
+std::set<std::string> names(const std::filesystem::path& dir)
+{
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.insert(e.path().filename().string());
     return out;
 }
 
 // A write that fails half-way (the file size limit stands in for a full
 // disk) leaves the old settings as they were and no new file behind.
-TEST(Settings, AFailedWriteLeavesTheOldFileAsItWas) {
+TEST(Settings, AFailedWriteLeavesTheOldFileAsItWas)
+{
     TempDir dir;
     const std::string site =
         " 5.00000000000000E+0001\n 0.00000000000000E+0000\n 1.00000000000000E+0002\n 0.00000000000000E+0000\n";
@@ -410,7 +448,8 @@ TEST(Settings, AFailedWriteLeavesTheOldFileAsItWas) {
 // Links planted in the folder are never written through: not at the old
 // fixed name of the new file, not at the settings name itself (the link is
 // replaced by the new file, its target left alone).
-TEST(Settings, PlantedLinksAreNeverWrittenThrough) {
+TEST(Settings, PlantedLinksAreNeverWrittenThrough)
+{
     TempDir dir;
     const std::string victim = "someone else's file\n";
     writeFile(dir / "victim", victim);
@@ -437,7 +476,8 @@ TEST(Settings, PlantedLinksAreNeverWrittenThrough) {
     EXPECT_EQ(names(linked.path), (std::set<std::string>{SETTINGSNAME, "real.pck"}));
 }
 
-TEST(Settings, TheFirstKeyClearsTheMessage) {
+TEST(Settings, TheFirstKeyClearsTheMessage)
+{
     TempDir dir;
     writeFile(dir / SETTINGSNAME, "x\n");
     TestConsole con(START);
@@ -447,7 +487,8 @@ TEST(Settings, TheFirstKeyClearsTheMessage) {
     EXPECT_EQ(highlighted(con), 2);  // the key still does its work
 }
 
-TEST(Settings, AFileThatCannotBeWrittenIsReportedWithStatusOne) {
+TEST(Settings, AFileThatCannotBeWrittenIsReportedWithStatusOne)
+{
     TempDir dir;
     const std::filesystem::path gone = dir / "no_such_folder";
     TestConsole con(START);

@@ -20,35 +20,39 @@ namespace kelvaris::testing {
 // A temporary working folder of one test, removed at the end.
 struct TempDir {
     std::filesystem::path path;
-    TempDir() {
+    TempDir()
+    {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = std::filesystem::temp_directory_path() /
-               ("kelvaris_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                std::to_string(getpid()));
+        path = std::filesystem::temp_directory_path() / ("kelvaris_" + std::string(info->test_suite_name()) + "_" +
+                                                         info->name() + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
     std::filesystem::path operator/(const std::string& name) const { return path / name; }
 };
 
-inline std::string readFile(const std::filesystem::path& p) {
+inline std::string readFile(const std::filesystem::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-inline void writeFile(const std::filesystem::path& p, const std::string& text) {
+inline void writeFile(const std::filesystem::path& p, const std::string& text)
+{
     std::ofstream(p, std::ios::binary) << text;
 }
 
 // Runs the calculator until it ends (its exit status) or its key script runs
 // out (-1, the screen left as it was at that moment).
-inline int runCalculator(console::TestConsole& con, const std::filesystem::path& dir) {
+inline int runCalculator(console::TestConsole& con, const std::filesystem::path& dir)
+{
     try {
         return KELVARIS(con, dir);
     } catch (const console::ScriptExhausted&) {
@@ -58,7 +62,8 @@ inline int runCalculator(console::TestConsole& con, const std::filesystem::path&
 
 // Parses a degrees display form "ddd<deg> mm' ss.ss\"" (sign character
 // optional in front) back into degrees.
-inline double parseDeg(const std::string& text) {
+inline double parseDeg(const std::string& text)
+{
     unsigned d = 0, m = 0;
     double s = 0;
     char sign = ' ';
@@ -67,16 +72,19 @@ inline double parseDeg(const std::string& text) {
         sign = t[0];
         t = t.substr(1);
     }
-    if (std::sscanf(t.c_str(), "%u\xF8 %u' %lf\"", &d, &m, &s) != 3) return 1e9;
+    if (std::sscanf(t.c_str(), "%u\xF8 %u' %lf\"", &d, &m, &s) != 3)
+        return 1e9;
     const double v = d + m / 60.0 + s / 3600.0;
     return sign == '-' ? -v : v;
 }
 
 // Parses an hours display form "hhh" "h " "mm" "m " "ss.ss" "s".
-inline double parseHours(const std::string& text) {
+inline double parseHours(const std::string& text)
+{
     unsigned h = 0, m = 0;
     double s = 0;
-    if (std::sscanf(text.c_str(), "%uh %um %lfs", &h, &m, &s) != 3) return 1e9;
+    if (std::sscanf(text.c_str(), "%uh %um %lfs", &h, &m, &s) != 3)
+        return 1e9;
     return h + m / 60.0 + s / 3600.0;
 }
 
@@ -87,28 +95,43 @@ inline double parseHours(const std::string& text) {
 //   r BLR 0x1C   w BLW 0x1F   l BCBL 0x09 (labels)   g BLGR 0x1A   v BCGR 0x0A (values)
 //   f DBL 0x01   e BCR 0x0C   x RW 0x4F   . 0x07     R 0x70 (BLR, BLW)   W 0x0F (BLGR, BCGR, ...)
 // any other attribute shows as ?.
-inline std::string goldenScreen(const console::TestConsole& con) {
+inline std::string goldenScreen(const console::TestConsole& con)
+{
     auto letter = [](std::uint8_t attr) {
         switch (attr) {
-            case 0x1C: return 'r';
-            case 0x1F: return 'w';
-            case 0x09: return 'l';
-            case 0x1A: return 'g';
-            case 0x0A: return 'v';
-            case 0x01: return 'f';
-            case 0x0C: return 'e';
-            case 0x4F: return 'x';
-            case 0x07: return '.';
-            case 0x70: return 'R';
-            case 0x0F: return 'W';
-            default: return '?';
+        case 0x1C:
+            return 'r';
+        case 0x1F:
+            return 'w';
+        case 0x09:
+            return 'l';
+        case 0x1A:
+            return 'g';
+        case 0x0A:
+            return 'v';
+        case 0x01:
+            return 'f';
+        case 0x0C:
+            return 'e';
+        case 0x4F:
+            return 'x';
+        case 0x07:
+            return '.';
+        case 0x70:
+            return 'R';
+        case 0x0F:
+            return 'W';
+        default:
+            return '?';
         }
     };
     std::string out;
-    for (int row = 1; row <= console::ROWS; ++row) out += console::cp437ToUtf8(con.row(row)) + "\n";
+    for (int row = 1; row <= console::ROWS; ++row)
+        out += console::cp437ToUtf8(con.row(row)) + "\n";
     out += "attributes:\n";
     for (int row = 1; row <= console::ROWS; ++row) {
-        for (int col = 1; col <= console::COLUMNS; ++col) out.push_back(letter(con.attrAt(col, row)));
+        for (int col = 1; col <= console::COLUMNS; ++col)
+            out.push_back(letter(con.attrAt(col, row)));
         out += "\n";
     }
     return out;
@@ -117,7 +140,8 @@ inline std::string goldenScreen(const console::TestConsole& con) {
 // The screen compared byte for byte with the golden file KELVARIS_TESTDATA/name.
 // With SUITE_UPDATE_GOLDEN=1 in the environment the file is written instead
 // (to be reviewed by eye before it is committed).
-inline ::testing::AssertionResult matchesGolden(const console::TestConsole& con, const std::string& name) {
+inline ::testing::AssertionResult matchesGolden(const console::TestConsole& con, const std::string& name)
+{
     const std::filesystem::path path = std::filesystem::path(KELVARIS_TESTDATA) / name;
     const std::string got = goldenScreen(con);
     if (const char* update = std::getenv("SUITE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
@@ -125,8 +149,10 @@ inline ::testing::AssertionResult matchesGolden(const console::TestConsole& con,
         return ::testing::AssertionSuccess();
     }
     const std::string want = readFile(path);
-    if (want.empty()) return ::testing::AssertionFailure() << "no golden file " << path << "; the screen is:\n" << got;
-    if (want == got) return ::testing::AssertionSuccess();
+    if (want.empty())
+        return ::testing::AssertionFailure() << "no golden file " << path << "; the screen is:\n" << got;
+    if (want == got)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the screen differs from " << path << ":\n" << got;
 }
 

@@ -2,12 +2,12 @@
 // KELVARIS.PCK in the current directory. kelvaris --print writes the main
 // screen's fields to standard output instead, with no terminal.
 #include "console/cp437.h"
+#include "console/system_clock.h"
 #include "console/terminal_console.h"
 #include "kelvaris/kelvaris.h"
 #include "kelvaris/print.h"
 
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -18,22 +18,27 @@ namespace {
 // The rows of the farewell screen that hold text, as UTF-8 lines with their
 // trailing blanks cut, so they can stay on the user's own screen once the
 // calculator's screen is put away.
-std::string farewellText(const console::Console& con) {
+std::string farewellText(const console::Console& con)
+{
     std::string out;
     int lastRow = 0;
     for (int row = 1; row <= console::ROWS; ++row)
         for (int col = 1; col <= console::COLUMNS; ++col)
-            if (con.cell(col, row).ch != ' ') lastRow = row;
+            if (con.cell(col, row).ch != ' ')
+                lastRow = row;
     for (int row = 1; row <= lastRow; ++row) {
         std::string line;
-        for (int col = 1; col <= console::COLUMNS; ++col) line.push_back(static_cast<char>(con.cell(col, row).ch));
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        for (int col = 1; col <= console::COLUMNS; ++col)
+            line.push_back(static_cast<char>(con.cell(col, row).ch));
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         out += console::cp437ToUtf8(line) + "\n";
     }
     return out;
 }
 
-void usage(std::FILE* out) {
+void usage(std::FILE* out)
+{
     std::fputs("usage: kelvaris [--night]\n"
                "       kelvaris --print [--at \"YYYY-MM-DD hh:mm:ss\"] [--ra HOURS --dec DEGREES]\n"
                "  The astronomical calculator: time scales, sidereal time, the Sun, the Earth's\n"
@@ -52,39 +57,24 @@ void usage(std::FILE* out) {
                out);
 }
 
-int usageError(const std::string& message) {
+int usageError(const std::string& message)
+{
     std::fprintf(stderr, "kelvaris: %s\n", message.c_str());
     usage(stderr);
     return 2;
 }
 
-// The system clock's local date and time, as the terminal's clock reads it.
-console::DateTime localNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    console::DateTime d;
-    d.year = local.tm_year + 1900;
-    d.month = local.tm_mon + 1;
-    d.day = local.tm_mday;
-    d.weekday = local.tm_wday;
-    d.hour = local.tm_hour;
-    d.minute = local.tm_min;
-    d.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    d.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
-    return d;
-}
-
-int print(const std::vector<std::string>& args) {
+int print(const std::vector<std::string>& args)
+{
     kelvaris::PRINTREQUEST request;
     std::string error;
-    if (!kelvaris::PARSEPRINTARGS(args, request, error)) return usageError(error);
+    if (!kelvaris::PARSEPRINTARGS(args, request, error))
+        return usageError(error);
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
     std::string warnings;
     const std::string lines =
-        kelvaris::PRINTMAINSCREEN(request, ec ? std::filesystem::path(".") : here, localNow(), warnings);
+        kelvaris::PRINTMAINSCREEN(request, ec ? std::filesystem::path(".") : here, console::systemNow(), warnings);
     if (!warnings.empty()) {
         std::string line;
         for (char c : warnings) {
@@ -102,7 +92,8 @@ int print(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
@@ -114,7 +105,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (!args.empty() && args[0] == "--print") return print({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "--print")
+        return print({args.begin() + 1, args.end()});
 
     console::TerminalOptions options;
     for (const std::string& arg : args) {
@@ -122,8 +114,10 @@ int main(int argc, char** argv) {
             options.night = true;  // reds on black; SUITE_NIGHT=1 does the same
             continue;
         }
-        if (arg == "--print") return usageError("--print comes first, before its own arguments");
-        if (!arg.empty() && arg[0] == '-') return usageError("unknown option " + arg);
+        if (arg == "--print")
+            return usageError("--print comes first, before its own arguments");
+        if (!arg.empty() && arg[0] == '-')
+            return usageError("unknown option " + arg);
         return usageError("takes no file or other argument (" + arg + ")");
     }
     int status = 0;

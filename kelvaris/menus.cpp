@@ -41,7 +41,8 @@ public:
               WRITESTR(s.con, 1, 1, message + " - press Enter", s.con.textAttr());
               s.con.readLine(0);
               CLOSEWINDOW(s.win);
-          })) {}
+          }))
+    {}
     ~MenuNotices() { astrolib::SETNOTICEHOOK(old_); }
     MenuNotices(const MenuNotices&) = delete;
     MenuNotices& operator=(const MenuNotices&) = delete;
@@ -55,52 +56,67 @@ private:
 
 }  // namespace
 
-bool ENTERANGLE(const std::string& LINE, long double& VALUE) {
+bool ENTERANGLE(const std::string& LINE, long double& VALUE)
+{
     long double v = 0;
     ENTERDEG(LINE, v);
-    if (!USABLEENTRY(v)) return false;
+    if (!USABLEENTRY(v))
+        return false;
     VALUE = v;
     return true;
 }
 
-void REFUSEKEY(CALCSTATE& s) {
-    if (s.SOUNDON && !s.REFUSEDRUN) BEEP(s.con);
+void REFUSEKEY(CALCSTATE& s)
+{
+    if (s.SOUNDON && !s.REFUSEDRUN)
+        BEEP(s.con);
     s.REFUSEDRUN = true;
 }
 
-void MENUVALUE(CALCSTATE& s, int X, int Y, const std::string& TEXT) {
+void MENUVALUE(CALCSTATE& s, int X, int Y, const std::string& TEXT)
+{
     WRITESTR(s.con, X, Y, TEXT + std::string(console::COLUMNS, ' '), s.BCBL);
 }
 
-void VCURSOR(CALCSTATE& s) {
+void VCURSOR(CALCSTATE& s)
+{
     WRITESTR(s.con, 1, s.PVC, s.STRN[static_cast<std::size_t>(s.PVC)], s.BCBL);
     WRITESTR(s.con, 1, s.VC, s.STRN[static_cast<std::size_t>(s.VC)], s.BLW);
     s.PVC = s.VC;
 }
 
 void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALUES,
-               const std::function<void(int item)>& ACTION) {
+               const std::function<void(int item)>& ACTION)
+{
     console::Console& con = s.con;
     MenuNotices notices(s);
     CREATEWINDOW(s.win, m.X, m.Y, m.W, m.H, m.TITLE, s.BLR, s.DBL);
 
-    for (std::size_t i = 0; i < m.LABELS.size() && i < STRNCOUNT; ++i) s.STRN[i + 1] = std::string(m.LABELS[i]);
+    for (std::size_t i = 0; i < m.LABELS.size() && i < STRNCOUNT; ++i)
+        s.STRN[i + 1] = std::string(m.LABELS[i]);
     for (std::size_t i = 0; i < m.LABELS.size() && i < STRNCOUNT; ++i) {
         const int row = static_cast<int>(i) + 1;
         WRITESTR(con, 1, row, s.STRN[i + 1], row == 1 ? s.BLW : s.BCBL);
     }
-    if (VALUES) VALUES();
+    if (VALUES)
+        VALUES();
 
     con.gotoXY(1, m.HELPROW);
     const char arrows[] = {ARROWUP, ARROWDOWN, '\0'};
-    WRITEPIECES(con, {{s.BLGR, "   "}, {s.BLR, arrows}, {s.BLGR, " - Select   "}, {s.BLR, "ENTER"},
-                      {s.BLGR, " -  Alter   "}, {s.BLR, "Esc"}, {s.BLGR, " -  Quit"}});
+    WRITEPIECES(con, {{s.BLGR, "   "},
+                      {s.BLR, arrows},
+                      {s.BLGR, " - Select   "},
+                      {s.BLR, "ENTER"},
+                      {s.BLGR, " -  Alter   "},
+                      {s.BLR, "Esc"},
+                      {s.BLGR, " -  Quit"}});
     con.clrEol();
 
     s.VC = 1;
     s.PVC = 1;
     while (s.CH != 'Q') {
-        if (!con.keyPressed()) s.REFUSEDRUN = false;
+        if (!con.keyPressed())
+            s.REFUSEDRUN = false;
         const int k = con.readKey();
         if (k != console::key::EXTENDED && k != console::key::ENTER && k != console::key::ESC) {
             REFUSEKEY(s);
@@ -117,7 +133,8 @@ void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALU
                 VCURSOR(s);
             }
         } else if (k == console::key::ENTER) {
-            if (ACTION) ACTION(s.VC);
+            if (ACTION)
+                ACTION(s.VC);
         } else {
             s.CH = 'Q';
         }
@@ -127,11 +144,13 @@ void MENUFRAME(CALCSTATE& s, const MENUDEF& m, const std::function<void()>& VALU
     CLOSEWINDOW(s.win);
 }
 
-const std::string& INPUTWINDOW(CALCSTATE& s, int X, int Y, std::string_view TITLE, bool KEEPOPEN) {
+const std::string& INPUTWINDOW(CALCSTATE& s, int X, int Y, std::string_view TITLE, bool KEEPOPEN)
+{
     CREATEWINDOW(s.win, X, Y, INPUTW, INPUTH, TITLE, s.BLR, s.DBL);
     s.con.write("     ");
     s.S = s.con.readLine();
-    if (!KEEPOPEN) CLOSEWINDOW(s.win);
+    if (!KEEPOPEN)
+        CLOSEWINDOW(s.win);
     return s.S;
 }
 
@@ -144,55 +163,71 @@ constexpr std::string_view CONFIGLABELS[] = {
     " Zone Time Corectioner   ", " Real Time Work          ",
 };
 
-void writeLng(CALCSTATE& s) { MENUVALUE(s, 33, 1, FMTSDEG(s.LNG, 2)); }
-void writeLat(CALCSTATE& s) { MENUVALUE(s, 33, 2, FMTSDEG(s.LAT, 2)); }
-void writeElev(CALCSTATE& s) { MENUVALUE(s, 37, 3, FMTREAL(s.ELEV, 10, 2) + "m"); }
-void writeZtc(CALCSTATE& s) {
+void writeLng(CALCSTATE& s)
+{
+    MENUVALUE(s, 33, 1, FMTSDEG(s.LNG, 2));
+}
+void writeLat(CALCSTATE& s)
+{
+    MENUVALUE(s, 33, 2, FMTSDEG(s.LAT, 2));
+}
+void writeElev(CALCSTATE& s)
+{
+    MENUVALUE(s, 37, 3, FMTREAL(s.ELEV, 10, 2) + "m");
+}
+void writeZtc(CALCSTATE& s)
+{
     DEGR(s.ZTC, s.SIGN, s.DEG, s.MIN, s.SEC);
     std::string text = s.ZTC < 0 ? "-" : " ";
     text += FMTINT(s.DEG, 2) + "h " + FMTINT(s.MIN, 2) + "m ";
     MENUVALUE(s, 40, 4, text);
 }
-void writeRt(CALCSTATE& s) { MENUVALUE(s, 45, 5, s.RTFLAG ? " ON" : "OFF"); }
+void writeRt(CALCSTATE& s)
+{
+    MENUVALUE(s, 45, 5, s.RTFLAG ? " ON" : "OFF");
+}
 
-void configItem(CALCSTATE& s, int item) {
+void configItem(CALCSTATE& s, int item)
+{
     switch (item) {
-        case 1:
-            if (!INPUTWINDOW(s, 2, 5, " Longitude : d m s ").empty() && ENTERANGLE(s.S, s.LNG)) writeLng(s);
-            break;
-        case 2:
-            if (!INPUTWINDOW(s, 2, 6, " Latitude : d m s ").empty() && ENTERANGLE(s.S, s.LAT)) writeLat(s);
-            break;
-        case 3: {
-            long double v = 0;
-            if (!INPUTWINDOW(s, 2, 7, " Elevation : [m] ").empty() && STRTOREAL(s.S, v) && USABLEENTRY(v)) {
-                s.ELEV = v;
-                writeElev(s);
-            }
-            break;
+    case 1:
+        if (!INPUTWINDOW(s, 2, 5, " Longitude : d m s ").empty() && ENTERANGLE(s.S, s.LNG))
+            writeLng(s);
+        break;
+    case 2:
+        if (!INPUTWINDOW(s, 2, 6, " Latitude : d m s ").empty() && ENTERANGLE(s.S, s.LAT))
+            writeLat(s);
+        break;
+    case 3: {
+        long double v = 0;
+        if (!INPUTWINDOW(s, 2, 7, " Elevation : [m] ").empty() && STRTOREAL(s.S, v) && USABLEENTRY(v)) {
+            s.ELEV = v;
+            writeElev(s);
         }
-        case 4: {
-            long double v = 0;
-            if (!INPUTWINDOW(s, 2, 8, " ZTC : h m ").empty() && ENTERANGLE(s.S, v) && std::fabs(v) <= ZTCLIMIT) {
-                s.ZTC = v;
-                writeZtc(s);
-            }
-            break;
+        break;
+    }
+    case 4: {
+        long double v = 0;
+        if (!INPUTWINDOW(s, 2, 8, " ZTC : h m ").empty() && ENTERANGLE(s.S, v) && std::fabs(v) <= ZTCLIMIT) {
+            s.ZTC = v;
+            writeZtc(s);
         }
-        case 5:
-            s.RTFLAG = !s.RTFLAG;
-            writeRt(s);
-            break;
-        default:
-            break;
+        break;
+    }
+    case 5:
+        s.RTFLAG = !s.RTFLAG;
+        writeRt(s);
+        break;
+    default:
+        break;
     }
 }
 
 }  // namespace
 
-void CONFIG(CALCSTATE& s) {
-    const MENUDEF m{1, 3, 50, 8, "  Configuration  ",
-                    {std::begin(CONFIGLABELS), std::end(CONFIGLABELS)}, 6, 5};
+void CONFIG(CALCSTATE& s)
+{
+    const MENUDEF m{1, 3, 50, 8, "  Configuration  ", {std::begin(CONFIGLABELS), std::end(CONFIGLABELS)}, 6, 5};
     MENUFRAME(
         s, m,
         [&s] {
@@ -203,13 +238,15 @@ void CONFIG(CALCSTATE& s) {
             writeRt(s);
         },
         [&s](int item) { configItem(s, item); });
-    if (s.RTFLAG) READCLOCK(s);
+    if (s.RTFLAG)
+        READCLOCK(s);
     REFRESH(s);
 }
 
 // ---- Date and Time
 
-void DATE(CALCSTATE& s) {
+void DATE(CALCSTATE& s)
+{
     console::Console& con = s.con;
     if (INPUTWINDOW(s, 9, 3, " Date : dd mm yyyy ", true).empty()) {
         CLOSEWINDOW(s.win);
@@ -223,7 +260,8 @@ void DATE(CALCSTATE& s) {
     for (int i = 0; i < 3 && J <= len; ++i) {
         std::string token;
         STRTOK(s.S, ' ', token, J);
-        if (!STRTOINT(token, field[i])) field[i] = 0;
+        if (!STRTOINT(token, field[i]))
+            field[i] = 0;
     }
     const int day = field[0], month = field[1], year = field[2];
 
@@ -260,14 +298,18 @@ void DATE(CALCSTATE& s) {
     }
     SETJD(s);
     REFRESH(s);
-    if (s.RTFLAG) STOPFORMINUTE(con, PREVIEWHOLD);
+    if (s.RTFLAG)
+        STOPFORMINUTE(con, PREVIEWHOLD);
 }
 
-void TIME(CALCSTATE& s) {
+void TIME(CALCSTATE& s)
+{
     console::Console& con = s.con;
-    if (INPUTWINDOW(s, 21, 3, " Time : h m s ").empty()) return;
+    if (INPUTWINDOW(s, 21, 3, " Time : h m s ").empty())
+        return;
     long double h = 0;
-    if (!ENTERANGLE(s.S, h) || std::fabs(h) >= TIMEENTRYLIMIT) return;
+    if (!ENTERANGLE(s.S, h) || std::fabs(h) >= TIMEENTRYLIMIT)
+        return;
     // UT as typed, not limited to a day: 25 h is 1 h of the next day.
     int sign = 1;
     DEGR(h, sign, s.HOUR, s.MINUTES, s.SECONDS);
@@ -279,7 +321,8 @@ void TIME(CALCSTATE& s) {
     }
     SETJD(s);
     REFRESH(s);
-    if (s.RTFLAG) STOPFORMINUTE(con, PREVIEWHOLD);
+    if (s.RTFLAG)
+        STOPFORMINUTE(con, PREVIEWHOLD);
 }
 
 }  // namespace kelvaris

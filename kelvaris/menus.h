@@ -56,8 +56,7 @@ void REFUSEKEY(CALCSTATE& s);
 // (which names the expected form). Shows five blanks, reads a line with echo
 // into s.S and returns it. Closes the window unless KEEPOPEN (the date entry
 // keeps it open to show its error in it).
-const std::string& INPUTWINDOW(CALCSTATE& s, int X, int Y, std::string_view TITLE,
-                               bool KEEPOPEN = false);
+const std::string& INPUTWINDOW(CALCSTATE& s, int X, int Y, std::string_view TITLE, bool KEEPOPEN = false);
 
 // Writes the eight values of the Coord window in BCBL.
 void WRCOORD(CALCSTATE& s);

@@ -34,8 +34,8 @@ constexpr long double SUMMERJD = 2460141.3125L;
 
 // A started calculator (no settings file: the default site) on a test console.
 struct Calc {
-    explicit Calc(console::DateTime clock = SUMMERNIGHT, bool realTime = true)
-        : con(clock), s(con, scratch.path) {
+    explicit Calc(console::DateTime clock = SUMMERNIGHT, bool realTime = true) : con(clock), s(con, scratch.path)
+    {
         INIT(s);
         s.RTFLAG = realTime;
     }
@@ -52,16 +52,18 @@ struct At {
 };
 constexpr At CONFIGWIN{1, 3}, COORDWIN{21, 3}, OTHERWIN{30, 3};
 
-bool beeped(const console::TestConsole& con, unsigned hz) {
+bool beeped(const console::TestConsole& con, unsigned hz)
+{
     for (const auto& e : con.sounds())
-        if (e.kind == console::SoundEvent::TONE && e.value == hz) return true;
+        if (e.kind == console::SoundEvent::TONE && e.value == hz)
+            return true;
     return false;
 }
 
 // Runs a menu over the whole script; a script that runs out means the menu
 // asked for more keys than the test expected.
-template <class Menu>
-void run(Calc& c, Menu menu) {
+template <class Menu> void run(Calc& c, Menu menu)
+{
     ASSERT_NO_THROW(menu(c.s)) << c.con.dump();
     EXPECT_TRUE(c.con.scriptDone());
     EXPECT_EQ(c.s.win.WINDOWCOUNT, 0);
@@ -69,14 +71,15 @@ void run(Calc& c, Menu menu) {
 
 // Runs a menu until the script runs out while it waits, so the screen shows
 // the menu as the user sees it.
-template <class Menu>
-void runUntilWaiting(Calc& c, Menu menu) {
+template <class Menu> void runUntilWaiting(Calc& c, Menu menu)
+{
     EXPECT_THROW(menu(c.s), console::ScriptExhausted);
 }
 
 // ---- the menu frame, on the Config menu
 
-TEST(MenuFrame, ConfigWindowLabelsValuesAndHelpLine) {
+TEST(MenuFrame, ConfigWindowLabelsValuesAndHelpLine)
+{
     Calc c;
     const std::string before = c.con.dump();
     runUntilWaiting(c, CONFIG);
@@ -120,7 +123,8 @@ TEST(MenuFrame, ConfigWindowLabelsValuesAndHelpLine) {
     EXPECT_EQ(c.s.STRN[1], " Longitude of Observer   ");
 }
 
-TEST(MenuFrame, CursorWrapsKeysBeepOrAreIgnoredAndEscRestoresTheScreen) {
+TEST(MenuFrame, CursorWrapsKeysBeepOrAreIgnoredAndEscRestoresTheScreen)
+{
     // Up from the first item lands on the last (5), Down from there on the
     // first; the highlighted item is the only one in BLW.
     struct Case {
@@ -131,9 +135,11 @@ TEST(MenuFrame, CursorWrapsKeysBeepOrAreIgnoredAndEscRestoresTheScreen) {
     for (const Case& k : {Case{{UP}, 5}, Case{{UP, DOWN}, 1}, Case{{UP, DOWN, DOWN, DOWN}, 3}, Case{{DOWN, UP}, 1}}) {
         SCOPED_TRACE(k.item);
         Calc c(SUMMERNIGHT, false);
-        for (int a : k.arrows) c.con.extended(a);
+        for (int a : k.arrows)
+            c.con.extended(a);
         runUntilWaiting(c, CONFIG);
-        for (int r = 1; r <= 5; ++r) EXPECT_EQ(c.con.attrAt(w.col(1), w.row(r)), r == k.item ? c.s.BLW : c.s.BCBL) << r;
+        for (int r = 1; r <= 5; ++r)
+            EXPECT_EQ(c.con.attrAt(w.col(1), w.row(r)), r == k.item ? c.s.BLW : c.s.BCBL) << r;
         EXPECT_EQ(c.s.VC, k.item);
     }
 
@@ -153,15 +159,15 @@ TEST(MenuFrame, CursorWrapsKeysBeepOrAreIgnoredAndEscRestoresTheScreen) {
     EXPECT_EQ(e.s.CH, 'n');
 }
 
-TEST(MenuFrame, LibraryNoticeAsWideAsItsWindowStaysInSight) {
+TEST(MenuFrame, LibraryNoticeAsWideAsItsWindowStaysInSight)
+{
     // The notice window's inside is 56 cells (columns 12 to 67 of row 22); a
     // longer message with its hint is cut there and must not scroll itself away.
     Calc c(SUMMERNIGHT, false);
     const std::string message = "pause in routine ARCSIN: invalid argument, and some more words";
     const MENUDEF m{1, 3, 50, 8, "  Test  ", {" Item                    "}, 6, 1};
     c.con.keys("\r");
-    EXPECT_THROW(MENUFRAME(c.s, m, nullptr, [&message](int) { astrolib::NOTICE(message); }),
-                 console::ScriptExhausted);
+    EXPECT_THROW(MENUFRAME(c.s, m, nullptr, [&message](int) { astrolib::NOTICE(message); }), console::ScriptExhausted);
     EXPECT_EQ(c.con.text(12, 22, 56), (message + " - press Enter").substr(0, 56));
     EXPECT_EQ(c.con.cell(68, 22).ch, 0xBA);  // the frame right of it
     EXPECT_EQ(c.s.win.WINDOWCOUNT, 2);
@@ -169,16 +175,17 @@ TEST(MenuFrame, LibraryNoticeAsWideAsItsWindowStaysInSight) {
 
 // ---- Config
 
-TEST(ConfigMenu, EntriesChangeTheSiteAndShowAtOnce) {
+TEST(ConfigMenu, EntriesChangeTheSiteAndShowAtOnce)
+{
     Calc c(SUMMERNIGHT, false);
     const At w = CONFIGWIN;
-    c.con.keys("\r13 30\r");                            // longitude 13 deg 30'
-    c.con.extended(DOWN).keys("\r-0 30\r");             // latitude -0 deg 30'
-    c.con.extended(DOWN).keys("\r1.25e3\r");            // elevation in exponential notation
-    c.con.keys("\r12 m\r");                             // not one number: ignored
-    c.con.extended(DOWN).keys("\r-5 30\r");             // ZTC -5.5 h
-    c.con.keys("\r24\r").keys("\r-999\r");              // beyond a day's carry: ignored
-    c.con.extended(DOWN).keys("\r");                    // real time on
+    c.con.keys("\r13 30\r");                  // longitude 13 deg 30'
+    c.con.extended(DOWN).keys("\r-0 30\r");   // latitude -0 deg 30'
+    c.con.extended(DOWN).keys("\r1.25e3\r");  // elevation in exponential notation
+    c.con.keys("\r12 m\r");                   // not one number: ignored
+    c.con.extended(DOWN).keys("\r-5 30\r");   // ZTC -5.5 h
+    c.con.keys("\r24\r").keys("\r-999\r");    // beyond a day's carry: ignored
+    c.con.extended(DOWN).keys("\r");          // real time on
     runUntilWaiting(c, CONFIG);
     EXPECT_DOUBLE_EQ(static_cast<double>(c.s.LNG), 13.5);
     EXPECT_DOUBLE_EQ(static_cast<double>(c.s.LAT), -0.5);
@@ -194,7 +201,8 @@ TEST(ConfigMenu, EntriesChangeTheSiteAndShowAtOnce) {
     EXPECT_EQ(c.s.win.WINDOWCOUNT, 1);
 }
 
-TEST(ConfigMenu, InputWindowsOpenWhereTheirItemSays) {
+TEST(ConfigMenu, InputWindowsOpenWhereTheirItemSays)
+{
     struct Case {
         int downs;
         int row;
@@ -209,7 +217,8 @@ TEST(ConfigMenu, InputWindowsOpenWhereTheirItemSays) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.title);
         Calc c;
-        for (int i = 0; i < k.downs; ++i) c.con.extended(DOWN);
+        for (int i = 0; i < k.downs; ++i)
+            c.con.extended(DOWN);
         c.con.keys("\r12");
         runUntilWaiting(c, CONFIG);
         // 25 x 3 at column 2: title centred in the top edge, prompt of five
@@ -226,7 +235,8 @@ TEST(ConfigMenu, InputWindowsOpenWhereTheirItemSays) {
     }
 }
 
-TEST(ConfigMenu, RealTimeToggleAndClosingRefresh) {
+TEST(ConfigMenu, RealTimeToggleAndClosingRefresh)
+{
     // Toggling twice leaves the mode as it was. Leaving with real time on
     // reads the clock (10 s later than at start), with it off keeps the state's
     // time; either way the main screen is refreshed.
@@ -235,12 +245,14 @@ TEST(ConfigMenu, RealTimeToggleAndClosingRefresh) {
         bool realTime;
         std::string greenwich;
     };
-    for (const Case& k : std::vector<Case>{{0, true, "19h 30m 10s"}, {1, false, "19h 30m  0s"},
-                                           {2, true, "19h 30m 10s"}}) {
+    for (const Case& k :
+         std::vector<Case>{{0, true, "19h 30m 10s"}, {1, false, "19h 30m  0s"}, {2, true, "19h 30m 10s"}}) {
         Calc c;
         const std::string lstBefore = c.con.text(24, 17, 15);
-        for (int i = 0; i < 4; ++i) c.con.extended(DOWN);
-        for (int i = 0; i < k.toggles; ++i) c.con.keys("\r");
+        for (int i = 0; i < 4; ++i)
+            c.con.extended(DOWN);
+        for (int i = 0; i < k.toggles; ++i)
+            c.con.keys("\r");
         c.con.extended(UP).extended(UP).extended(UP).extended(UP);
         c.con.keys("\r0\r");  // longitude 0: the local sidereal time changes
         c.con.advance(10000).key(ESC);
@@ -254,7 +266,8 @@ TEST(ConfigMenu, RealTimeToggleAndClosingRefresh) {
 
 // ---- Date
 
-TEST(DateMenu, ValidAndInvalidDates) {
+TEST(DateMenu, ValidAndInvalidDates)
+{
     struct Case {
         std::string line;
         bool valid;
@@ -264,14 +277,14 @@ TEST(DateMenu, ValidAndInvalidDates) {
         {"31 2 2001", true, 31, 2, 2001},  // the month's length is not checked
         {"1 1 1", true, 1, 1, 1},
         {"+5 12 1999 and more", true, 5, 12, 1999},  // text past the third token is ignored
-        {"0 1 2001", false},   // day 0
+        {"0 1 2001", false},                         // day 0
         {"32 1 2001", false},
         {"1 13 2001", false},  // month 13
         {"1 0 2001", false},
-        {"1 1 0", false},      // year 0
-        {"1 1 -5", false},     // years before 1
-        {"1 2", false},        // the missing year counts as 0
-        {"x 1 2001", false},   // a token that is not a number counts as 0
+        {"1 1 0", false},     // year 0
+        {"1 1 -5", false},    // years before 1
+        {"1 2", false},       // the missing year counts as 0
+        {"x 1 2001", false},  // a token that is not a number counts as 0
         {"1.5 1 2001", false},
         {"1  1 2001", false},  // two blanks: an empty month token, and 1 is the year
         {"1 1 99999", false},  // beyond a 16-bit number
@@ -282,7 +295,8 @@ TEST(DateMenu, ValidAndInvalidDates) {
         const std::string before = c.con.dump();
         // Enter cuts the error pause short.
         c.con.keys(k.line + "\r");
-        if (!k.valid) c.con.keys("\r");
+        if (!k.valid)
+            c.con.keys("\r");
         run(c, DATE);
         if (k.valid) {
             EXPECT_EQ(c.s.DAY, k.day);
@@ -301,7 +315,8 @@ TEST(DateMenu, ValidAndInvalidDates) {
     }
 }
 
-TEST(DateMenu, ErrorIsShownInTheOpenWindowForSixSeconds) {
+TEST(DateMenu, ErrorIsShownInTheOpenWindowForSixSeconds)
+{
     Calc c(SUMMERNIGHT, false);
     c.con.keys("1 13 2001\r");
     runUntilWaiting(c, DATE);
@@ -315,7 +330,8 @@ TEST(DateMenu, ErrorIsShownInTheOpenWindowForSixSeconds) {
     Calc d(SUMMERNIGHT, false);
     d.con.keys("1 13 2001\r").keys("a");
     // The clock is read before each poll, so the eighth second's poll ends it.
-    for (int i = 0; i < 8; ++i) d.con.advance(1000);
+    for (int i = 0; i < 8; ++i)
+        d.con.advance(1000);
     run(d, DATE);
     ASSERT_FALSE(d.con.sounds().empty());
     EXPECT_EQ(d.con.sounds().front().kind, console::SoundEvent::TONE);
@@ -331,7 +347,8 @@ TEST(DateMenu, ErrorIsShownInTheOpenWindowForSixSeconds) {
     EXPECT_EQ(e.con.sounds().front().atMs, 0);
 }
 
-TEST(DateMenu, StillModeKeepsTheTimeOfDay) {
+TEST(DateMenu, StillModeKeepsTheTimeOfDay)
+{
     Calc c(SUMMERNIGHT, false);
     c.con.keys("31 2 2001\r");
     run(c, DATE);
@@ -347,7 +364,8 @@ TEST(DateMenu, StillModeKeepsTheTimeOfDay) {
     EXPECT_EQ(d.con.dump(), before);
 }
 
-TEST(DateMenu, RealTimeTakesTheClockAsZoneTimeOnTheEnteredDateAndHolds) {
+TEST(DateMenu, RealTimeTakesTheClockAsZoneTimeOnTheEnteredDateAndHolds)
+{
     // At 01:00 on the clock, 15 January 2024 (no summer hour) with ZTC 2 is
     // 23:00 UT on the 14th: the conversion moves the entered date.
     const console::DateTime earlyMorning{2023, 7, 15, 6, 1, 0, 0, 0};
@@ -362,7 +380,8 @@ TEST(DateMenu, RealTimeTakesTheClockAsZoneTimeOnTheEnteredDateAndHolds) {
     // The hold lasts two minutes of clock time unless Enter or Esc ends it.
     Calc d(earlyMorning, true);
     d.con.keys("15 1 2024\r");
-    for (int i = 0; i < 122; ++i) d.con.advance(1000);
+    for (int i = 0; i < 122; ++i)
+        d.con.advance(1000);
     run(d, DATE);
     ASSERT_FALSE(d.con.sounds().empty());
     EXPECT_GT(d.con.sounds().front().atMs, 120000);
@@ -376,7 +395,8 @@ TEST(DateMenu, RealTimeTakesTheClockAsZoneTimeOnTheEnteredDateAndHolds) {
 
 // ---- Time
 
-TEST(TimeMenu, TimeBeyondADayMovesTheJulianDate) {
+TEST(TimeMenu, TimeBeyondADayMovesTheJulianDate)
+{
     Calc c(SUMMERNIGHT, false);
     c.con.keys("25 0 0\r");
     run(c, TIME);
@@ -390,7 +410,8 @@ TEST(TimeMenu, TimeBeyondADayMovesTheJulianDate) {
 
 // Seconds that round to the next minute carry into the hours without
 // wrapping them: the date beside them stays the one the time belongs to.
-TEST(TimeMenu, RoundedSecondsCarryWithoutWrappingTheHours) {
+TEST(TimeMenu, RoundedSecondsCarryWithoutWrappingTheHours)
+{
     struct Case {
         const char* line;
         const char* shown;
@@ -409,7 +430,8 @@ TEST(TimeMenu, RoundedSecondsCarryWithoutWrappingTheHours) {
 // The library takes the hour as a signed 16-bit number: up to 32767 h the
 // geocentric Julian date on row 9 is the state's; beyond, it would fall years
 // away from it, so such an entry is ignored like an empty line.
-TEST(TimeMenu, HoursBeyondTheLibrarysRangeAreIgnored) {
+TEST(TimeMenu, HoursBeyondTheLibrarysRangeAreIgnored)
+{
     for (const char* line : {"32767", "32768", "40000", "-40000"}) {
         SCOPED_TRACE(line);
         Calc c(SUMMERNIGHT, false);
@@ -425,7 +447,8 @@ TEST(TimeMenu, HoursBeyondTheLibrarysRangeAreIgnored) {
     }
 }
 
-TEST(TimeMenu, EntriesAndRealTimeDate) {
+TEST(TimeMenu, EntriesAndRealTimeDate)
+{
     struct Case {
         std::string line;
         unsigned hour, minutes;
@@ -461,7 +484,8 @@ TEST(TimeMenu, EntriesAndRealTimeDate) {
 
 // ---- Coord
 
-TEST(CoordMenu, WindowShowsTheEightValues) {
+TEST(CoordMenu, WindowShowsTheEightValues)
+{
     Calc c(SUMMERNIGHT, false);
     c.s.RA = 6.5;
     c.s.DECL = -0.5;
@@ -499,7 +523,8 @@ TEST(CoordMenu, WindowShowsTheEightValues) {
     EXPECT_EQ(c.con.text(w.col(1), w.row(9), 9), std::string("   ") + '\x18' + '\x19' + " - S");
 }
 
-TEST(CoordMenu, HeightAndZenithDistanceArePaired) {
+TEST(CoordMenu, HeightAndZenithDistanceArePaired)
+{
     struct Case {
         int item;
         std::string line;
@@ -513,7 +538,8 @@ TEST(CoordMenu, HeightAndZenithDistanceArePaired) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);
         Calc c(SUMMERNIGHT, false);
-        for (int i = 1; i < k.item; ++i) c.con.extended(DOWN);
+        for (int i = 1; i < k.item; ++i)
+            c.con.extended(DOWN);
         c.con.keys("\r" + k.line + "\r");
         runUntilWaiting(c, COORD);
         const At w = COORDWIN;
@@ -524,7 +550,8 @@ TEST(CoordMenu, HeightAndZenithDistanceArePaired) {
     }
 }
 
-TEST(CoordMenu, EachSystemIsTurnedIntoRaAndDecl) {
+TEST(CoordMenu, EachSystemIsTurnedIntoRaAndDecl)
+{
     // Latitude 50 deg: an hour angle of 3 h at declination 20 deg is azimuth
     // 66.4822 deg, height 43.5598 deg (and -66.4822 deg at 21 h).
     Calc c(SUMMERNIGHT, false);
@@ -534,8 +561,8 @@ TEST(CoordMenu, EachSystemIsTurnedIntoRaAndDecl) {
     const double LST = static_cast<double>(lst);
     ASSERT_LT(LST, 21.0);  // so the 21 h case below wraps the right ascension
 
-    c.con.extended(DOWN).extended(DOWN).keys("\r20\r");   // declination
-    c.con.extended(UP).extended(UP).keys("\r3\r");        // hour angle: EQ1
+    c.con.extended(DOWN).extended(DOWN).keys("\r20\r");  // declination
+    c.con.extended(UP).extended(UP).keys("\r3\r");       // hour angle: EQ1
     runUntilWaiting(c, COORD);
     EXPECT_NEAR(static_cast<double>(c.s.RA), std::fmod(LST - 3 + 24, 24), 1e-9);
     EXPECT_NEAR(static_cast<double>(c.s.AZIMUT), 66.4822, 1e-4);
@@ -546,7 +573,8 @@ TEST(CoordMenu, EachSystemIsTurnedIntoRaAndDecl) {
     // the hour angle beyond the sidereal time still gives RA in 0..24 h.
     Calc d(SUMMERNIGHT, false);
     d.s.LAT = 50;
-    for (int i = 0; i < 5; ++i) d.con.extended(DOWN);
+    for (int i = 0; i < 5; ++i)
+        d.con.extended(DOWN);
     d.con.keys("\r-66.48223\r").extended(DOWN).keys("\r43.55981\r");
     runUntilWaiting(d, COORD);
     EXPECT_NEAR(static_cast<double>(d.s.HANGLE), 21.0, 1e-4);
@@ -578,12 +606,13 @@ TEST(CoordMenu, EachSystemIsTurnedIntoRaAndDecl) {
 // Angles shown without a sign are kept within one turn when typed negative:
 // an hour angle of -3 h (east) read as 3 h (west), a right ascension of
 // -2 30 as 2 h 30 m, an ecliptic longitude of -45 deg as 45 deg.
-TEST(CoordMenu, NegativeAnglesShownWithoutSignAreTakenWithinTheTurn) {
+TEST(CoordMenu, NegativeAnglesShownWithoutSignAreTakenWithinTheTurn)
+{
     struct Case {
         int downs;
         std::string line;
-        int row;                  // of the value in the window and ...
-        int mainRow;              // ... on the main screen, column 64
+        int row;      // of the value in the window and ...
+        int mainRow;  // ... on the main screen, column 64
         std::string window, main;
     };
     const std::vector<Case> cases = {
@@ -595,12 +624,14 @@ TEST(CoordMenu, NegativeAnglesShownWithoutSignAreTakenWithinTheTurn) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);
         Calc c(SUMMERNIGHT, false);
-        for (int i = 0; i < k.downs; ++i) c.con.extended(DOWN);
+        for (int i = 0; i < k.downs; ++i)
+            c.con.extended(DOWN);
         c.con.keys("\r" + k.line + "\r");
         runUntilWaiting(c, COORD);
         EXPECT_EQ(c.con.text(w.col(32), w.row(k.row), 16), k.window);
         Calc d(SUMMERNIGHT, false);
-        for (int i = 0; i < k.downs; ++i) d.con.extended(DOWN);
+        for (int i = 0; i < k.downs; ++i)
+            d.con.extended(DOWN);
         d.con.keys("\r" + k.line + "\r").key(ESC);
         run(d, COORD);
         EXPECT_EQ(d.con.text(64, k.mainRow, 15), k.main);
@@ -613,7 +644,8 @@ TEST(CoordMenu, NegativeAnglesShownWithoutSignAreTakenWithinTheTurn) {
     EXPECT_NEAR(static_cast<double>(o.s.RA), 21.5, 1e-9);  // equal epochs: the same position
 }
 
-TEST(CoordMenu, RealTimeEntryReadsTheClockAndClosingRedrawsTheMainScreen) {
+TEST(CoordMenu, RealTimeEntryReadsTheClockAndClosingRedrawsTheMainScreen)
+{
     Calc c(SUMMERNIGHT, true);
     c.con.advance(60000);  // the clock moves on while the menu is open
     c.con.extended(DOWN).keys("\r6\r").key(ESC);
@@ -625,7 +657,8 @@ TEST(CoordMenu, RealTimeEntryReadsTheClockAndClosingRedrawsTheMainScreen) {
     EXPECT_EQ(c.con.text(22, 3, 20), "                    ");  // the window is gone
 }
 
-TEST(CoordMenu, EmptyOrHugeEntryChangesNothing) {
+TEST(CoordMenu, EmptyOrHugeEntryChangesNothing)
+{
     for (const std::string line : {"", "1e300"}) {
         Calc c(SUMMERNIGHT, false);
         c.con.extended(DOWN).keys("\r" + line + "\r").key(ESC);
@@ -641,7 +674,8 @@ TEST(CoordMenu, EmptyOrHugeEntryChangesNothing) {
 
 // ---- Other
 
-TEST(OtherMenu, WindowAtOpening) {
+TEST(OtherMenu, WindowAtOpening)
+{
     Calc c(SUMMERNIGHT, false);
     c.s.RA = 6.5;
     c.s.DECL = -0.5;
@@ -676,14 +710,16 @@ TEST(OtherMenu, WindowAtOpening) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
         EXPECT_EQ(c.con.text(w.col(1), w.row(r.row), 25), r.label);
-        if (r.col == 0) continue;
+        if (r.col == 0)
+            continue;
         EXPECT_EQ(c.con.text(w.col(r.col), w.row(r.row), static_cast<int>(r.value.size())), r.value);
         EXPECT_EQ(c.con.attrAt(w.col(r.col + 3), w.row(r.row)), c.s.BCBL);
     }
     EXPECT_EQ(c.con.text(w.col(1), w.row(16), 5), std::string("   ") + '\x18' + '\x19');
 }
 
-TEST(OtherMenu, PrecessionNeverMovesTheOldPosition) {
+TEST(OtherMenu, PrecessionNeverMovesTheOldPosition)
+{
     Calc c(SUMMERNIGHT, false);
     const At w = OTHERWIN;
     // To Year 2000 first, then From Year 1950: each precession starts from the
@@ -712,7 +748,8 @@ TEST(OtherMenu, PrecessionNeverMovesTheOldPosition) {
     EXPECT_NEAR(static_cast<double>(d.s.DECL), -10.5, 1e-12);
 }
 
-TEST(OtherMenu, ClosingShowsTheNewPositionOnTheMainScreen) {
+TEST(OtherMenu, ClosingShowsTheNewPositionOnTheMainScreen)
+{
     for (bool realTime : {false, true}) {
         Calc c(SUMMERNIGHT, realTime);
         c.con.extended(DOWN).keys("\r1950\r").extended(DOWN).keys("\r2000\r").advance(2000).key(ESC);
@@ -723,7 +760,8 @@ TEST(OtherMenu, ClosingShowsTheNewPositionOnTheMainScreen) {
     }
 }
 
-TEST(OtherMenu, ReopeningCarriesTheStarBackToTheFromYear) {
+TEST(OtherMenu, ReopeningCarriesTheStarBackToTheFromYear)
+{
     // After 1950 -> 2000 the star is at 0h 2m 33.66s, 0 deg 16' 42.13" for
     // 2000; opening again shows it carried back to 1950 (first-order rates
     // there and back: within a tenth of a second of 0h, 0 deg, on either side
@@ -742,22 +780,23 @@ TEST(OtherMenu, ReopeningCarriesTheStarBackToTheFromYear) {
     EXPECT_EQ(c.con.text(w.col(33), w.row(7), 15), std::string("  0") + DEG + " 16' 42.13\"");
 }
 
-TEST(OtherMenu, PhaseFromTheEphemeris) {
+TEST(OtherMenu, PhaseFromTheEphemeris)
+{
     struct Case {
         std::string period, epoch, phase;
     };
     // JD is 2460141.3125.
     const std::vector<Case> cases = {
-        {"4", "2460139.3125", " 0.50000000"},  // half a period after the epoch
-        {"4", "2460142.3125", "-0.25000000"},  // one day before it
-        {"0", "2460142.3125", " 0.00000000"},  // no period: no phase
-        {"2.5E-1", "2460141", " 0.25000000"},
-        {"abc", "2460141", " 0.31250000"},     // not a number: the period stays 1
+        {"4", "2460139.3125", " 0.50000000"},                                     // half a period after the epoch
+        {"4", "2460142.3125", "-0.25000000"},                                     // one day before it
+        {"0", "2460142.3125", " 0.00000000"},                                     // no period: no phase
+        {"2.5E-1", "2460141", " 0.25000000"}, {"abc", "2460141", " 0.31250000"},  // not a number: the period stays 1
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.period + " " + k.epoch);
         Calc c(SUMMERNIGHT, false);
-        for (int i = 0; i < 9; ++i) c.con.extended(DOWN);
+        for (int i = 0; i < 9; ++i)
+            c.con.extended(DOWN);
         c.con.keys("\r" + k.period + "\r").extended(DOWN).keys("\r" + k.epoch + "\r");
         runUntilWaiting(c, OTHER);
         EXPECT_EQ(c.con.text(OTHERWIN.col(37), OTHERWIN.row(12), 11), k.phase);
@@ -769,16 +808,15 @@ TEST(OtherMenu, PhaseFromTheEphemeris) {
     EXPECT_EQ(c.con.text(32 + (25 - 17) / 2, 14, 17), " Period : [days] ");
 }
 
-TEST(OtherMenu, PhaseFunction) {
+TEST(OtherMenu, PhaseFunction)
+{
     struct Case {
         long double jd, epoch, period, phase;
     };
     const std::vector<Case> cases = {
-        {2450002.0L, 2450000.0L, 4.0L, 0.5L},
-        {2449999.0L, 2450000.0L, 4.0L, -0.25L},
-        {2450010.0L, 2450000.0L, 4.0L, 0.5L},    // whole periods drop out
-        {2449990.0L, 2450000.0L, 4.0L, -0.5L},
-        {2450001.0L, 2450000.0L, 0.0L, 0.0L},
+        {2450002.0L, 2450000.0L, 4.0L, 0.5L},    {2449999.0L, 2450000.0L, 4.0L, -0.25L},
+        {2450010.0L, 2450000.0L, 4.0L, 0.5L},  // whole periods drop out
+        {2449990.0L, 2450000.0L, 4.0L, -0.5L},   {2450001.0L, 2450000.0L, 0.0L, 0.0L},
         {2450001.0L, 2450000.0L, -4.0L, -0.25L},
     };
     for (const Case& k : cases)
@@ -786,12 +824,14 @@ TEST(OtherMenu, PhaseFunction) {
             << static_cast<double>(k.jd) << " " << static_cast<double>(k.period);
 }
 
-TEST(OtherMenu, EnterOnRowsWithoutActionIsSilent) {
+TEST(OtherMenu, EnterOnRowsWithoutActionIsSilent)
+{
     Calc c(SUMMERNIGHT, false);
-    c.con.keys("\r");                                         // header
-    for (int i = 0; i < 5; ++i) c.con.extended(DOWN);
+    c.con.keys("\r");  // header
+    for (int i = 0; i < 5; ++i)
+        c.con.extended(DOWN);
     c.con.keys("\r").extended(DOWN).keys("\r").extended(DOWN).keys("\r").extended(DOWN).keys("\r");  // 6..9
-    c.con.extended(DOWN).extended(DOWN).extended(DOWN).keys("\r");  // phase row 12
+    c.con.extended(DOWN).extended(DOWN).extended(DOWN).keys("\r");                                   // phase row 12
     runUntilWaiting(c, OTHER);
     EXPECT_TRUE(c.con.sounds().empty());
     EXPECT_EQ(c.s.win.WINDOWCOUNT, 1);
@@ -804,7 +844,8 @@ TEST(OtherMenu, EnterOnRowsWithoutActionIsSilent) {
     EXPECT_EQ(d.con.attrAt(OTHERWIN.col(1), OTHERWIN.row(1)), d.s.BLW);
 }
 
-TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite) {
+TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite)
+{
     // Zone times at 42.68 N, 23.35 E with ZTC 2 and the summer hour in
     // April to September. Reference: NOAA's general solar position equations
     // (fractional-year series for the declination and the equation of time)
@@ -841,7 +882,8 @@ TEST(OtherMenu, SunriseAndSunsetAtTheDefaultSite) {
     }
 }
 
-TEST(OtherMenu, DayWithoutSunriseOrSunsetPausesInAWindowOfItsOwn) {
+TEST(OtherMenu, DayWithoutSunriseOrSunsetPausesInAWindowOfItsOwn)
+{
     // At 70 deg north on 21 June the Sun neither rises nor sets: every position
     // step of both searches (two each for sunrise and sunset) pauses with the
     // ARCCOS message and its hint until Enter.
@@ -867,7 +909,8 @@ TEST(OtherMenu, DayWithoutSunriseOrSunsetPausesInAWindowOfItsOwn) {
     }
 }
 
-TEST(StarMenus, InputWindowsOpenAtTheirItemsWithTheirTitles) {
+TEST(StarMenus, InputWindowsOpenAtTheirItemsWithTheirTitles)
+{
     struct Case {
         bool coord;
         int downs;  // from the first item
@@ -875,18 +918,19 @@ TEST(StarMenus, InputWindowsOpenAtTheirItemsWithTheirTitles) {
         std::string title;
     };
     const std::vector<Case> cases = {
-        {true, 0, 23, 5, " Hour Angle : h m s "},   {true, 1, 23, 6, " R. A. : h m s "},
-        {true, 2, 23, 7, " Declination : d m s "},  {true, 3, 23, 8, " Longitude : d m s "},
-        {true, 4, 23, 9, " Latitude : d m s "},     {true, 5, 23, 10, " Azimuth : d m s "},
-        {true, 6, 23, 11, " Height : d m s "},      {true, 7, 23, 12, " Zenith Distance : d m s "},
-        {false, 1, 32, 6, " Epoch : yyyy.yy "},     {false, 2, 32, 7, " Epoch : yyyy.yy "},
-        {false, 3, 32, 8, " Old R.A. : h m s "},    {false, 4, 32, 9, " Old D. : d m s "},
-        {false, 9, 32, 14, " Period : [days] "},    {false, 10, 32, 15, " Epoch : [JD] "},
+        {true, 0, 23, 5, " Hour Angle : h m s "},  {true, 1, 23, 6, " R. A. : h m s "},
+        {true, 2, 23, 7, " Declination : d m s "}, {true, 3, 23, 8, " Longitude : d m s "},
+        {true, 4, 23, 9, " Latitude : d m s "},    {true, 5, 23, 10, " Azimuth : d m s "},
+        {true, 6, 23, 11, " Height : d m s "},     {true, 7, 23, 12, " Zenith Distance : d m s "},
+        {false, 1, 32, 6, " Epoch : yyyy.yy "},    {false, 2, 32, 7, " Epoch : yyyy.yy "},
+        {false, 3, 32, 8, " Old R.A. : h m s "},   {false, 4, 32, 9, " Old D. : d m s "},
+        {false, 9, 32, 14, " Period : [days] "},   {false, 10, 32, 15, " Epoch : [JD] "},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.title);
         Calc c(SUMMERNIGHT, false);
-        for (int i = 0; i < k.downs; ++i) c.con.extended(DOWN);
+        for (int i = 0; i < k.downs; ++i)
+            c.con.extended(DOWN);
         c.con.keys("\r");
         runUntilWaiting(c, k.coord ? COORD : OTHER);
         EXPECT_EQ(c.s.win.WINDOWCOUNT, 2);
@@ -903,14 +947,17 @@ TEST(StarMenus, InputWindowsOpenAtTheirItemsWithTheirTitles) {
 
 // ---- the whole program
 
-std::vector<std::string> lines(const std::filesystem::path& file) {
+std::vector<std::string> lines(const std::filesystem::path& file)
+{
     std::ifstream in(file);
     std::vector<std::string> v;
-    for (std::string l; std::getline(in, l);) v.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        v.push_back(l);
     return v;
 }
 
-TEST(MenusInProgram, ConfigChangesAreSavedAtQuit) {
+TEST(MenusInProgram, ConfigChangesAreSavedAtQuit)
+{
     testing::TempDir scratch;
     console::TestConsole con(SUMMERNIGHT);
     con.keys("\r").extended(DOWN).keys("\r45 30\r").extended(DOWN).extended(DOWN).keys("\r-1\r").key(ESC);
@@ -924,7 +971,8 @@ TEST(MenusInProgram, ConfigChangesAreSavedAtQuit) {
     EXPECT_EQ(v[3], "-1.00000000000000E+0000");
 }
 
-TEST(MenusInProgram, AfterARealTimeDateHoldTheNextTickShowsTheClockAgain) {
+TEST(MenusInProgram, AfterARealTimeDateHoldTheNextTickShowsTheClockAgain)
+{
     // Esc ends the hold at once. Until the clock has moved on by a second the
     // entered date stays (the clock's 22:30 is 20:30 UT there, in January
     // without the summer hour); the tick after that shows the clock again.
@@ -943,24 +991,24 @@ TEST(MenusInProgram, AfterARealTimeDateHoldTheNextTickShowsTheClockAgain) {
     }
 }
 
-TEST(MenusInProgram, MenusOpenFromTheBarOverTheMainScreen) {
+TEST(MenusInProgram, MenusOpenFromTheBarOverTheMainScreen)
+{
     struct Case {
         int rights;
         int x, y, w, h;  // the window, frame included
         std::string title;
     };
     const std::vector<Case> cases = {
-        {0, 1, 3, 50, 8, "  Configuration  "},
-        {1, 9, 3, 25, 3, " Date : dd mm yyyy "},
-        {2, 21, 3, 25, 3, " Time : h m s "},
-        {3, 21, 3, 50, 11, "  Coordinates  "},
+        {0, 1, 3, 50, 8, "  Configuration  "}, {1, 9, 3, 25, 3, " Date : dd mm yyyy "},
+        {2, 21, 3, 25, 3, " Time : h m s "},   {3, 21, 3, 50, 11, "  Coordinates  "},
         {4, 30, 3, 50, 18, "  Other  "},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.title);
         testing::TempDir scratch;
         console::TestConsole con(SUMMERNIGHT);
-        for (int i = 0; i < k.rights; ++i) con.extended(RIGHT);
+        for (int i = 0; i < k.rights; ++i)
+            con.extended(RIGHT);
         con.keys("\r");
         EXPECT_THROW(KELVARIS(con, scratch.path), console::ScriptExhausted);
         const int len = static_cast<int>(k.title.size());

@@ -24,8 +24,8 @@ constexpr console::DateTime START{2000, 1, 1, 6, 14, 0, 0, 0};
         for (int col = 1; col <= console::COLUMNS; ++col) {
             const console::Style s = con.styleAt(col, row);
             if ((s.fg != RED && s.fg != LIGHT_RED) || s.bg != console::colour::BLACK)
-                return ::testing::AssertionFailure() << "cell (" << col << ", " << row << ") has foreground "
-                                                     << s.fg << " on " << s.bg << "; the screen is:\n"
+                return ::testing::AssertionFailure() << "cell (" << col << ", " << row << ") has foreground " << s.fg
+                                                     << " on " << s.bg << "; the screen is:\n"
                                                      << con.dump();
         }
     return ::testing::AssertionSuccess();
@@ -42,7 +42,8 @@ TEST(NightPalette, EveryScreenIsRedOnBlackWithTheDaysText)
         {"Config menu", [](TestConsole& c) { c.key(key::ENTER); }},
         {"an input window of Config", [](TestConsole& c) { c.key(key::ENTER).key(key::ENTER); }},
         {"Date menu", [](TestConsole& c) { c.extended(key::RIGHT).key(key::ENTER); }},
-        {"Coord menu", [](TestConsole& c) { c.extended(key::RIGHT).extended(key::RIGHT).extended(key::RIGHT).key(key::ENTER); }},
+        {"Coord menu",
+         [](TestConsole& c) { c.extended(key::RIGHT).extended(key::RIGHT).extended(key::RIGHT).key(key::ENTER); }},
         {"Other menu", [](TestConsole& c) { c.extended(key::LEFT).extended(key::LEFT).key(key::ENTER); }},
         {"exit confirmation", [](TestConsole& c) { c.extended(key::LEFT).key(key::ENTER); }},
         {"farewell", [](TestConsole& c) { c.extended(key::LEFT).key(key::ENTER).keys("Y"); }},

@@ -17,51 +17,66 @@ constexpr int RIGHTHALF = 42;
 constexpr std::size_t QUOTEMAX = 40;
 
 // At most 40 characters of what was typed, control bytes as '?'.
-std::string quoteInput(std::string_view text) {
+std::string quoteInput(std::string_view text)
+{
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size() && i < QUOTEMAX; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
     }
-    if (text.size() > QUOTEMAX) out += "...";
+    if (text.size() > QUOTEMAX)
+        out += "...";
     return out + "\"";
 }
 
-bool isLeap(int year) { return year % 4 == 0; }  // the calculator's own calendar rule
+bool isLeap(int year)
+{
+    return year % 4 == 0;
+}  // the calculator's own calendar rule
 
-int monthLength(int year, int month) {
+int monthLength(int year, int month)
+{
     static constexpr int LENGTH[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeap(year) ? 29 : LENGTH[month - 1];
 }
 
 // "YYYY-MM-DD hh:mm:ss" (seconds may carry decimals).
-bool parseInstant(const std::string& text, PRINTREQUEST& r) {
+bool parseInstant(const std::string& text, PRINTREQUEST& r)
+{
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, used = 0;
     if (std::sscanf(text.c_str(), "%5d-%2d-%2d %2d:%2d:%n", &y, &mo, &d, &h, &mi, &used) != 5 || used == 0)
         return false;
     long double sec = 0;
-    if (!STRTOREAL(std::string_view(text).substr(static_cast<std::size_t>(used)), sec)) return false;
-    if (text[static_cast<std::size_t>(used)] == ' ' || text[static_cast<std::size_t>(used)] == '-') return false;
-    if (y < 1 || y > 32767 || mo < 1 || mo > 12 || d < 1 || d > monthLength(y, mo)) return false;
-    if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec >= 60) return false;
-    r.YEAR = y;
-    r.MONTH = mo;
-    r.DAY = d;
-    r.HOUR = h;
-    r.MINUTES = mi;
-    r.SECONDS = sec;
+    if (!STRTOREAL(std::string_view(text).substr(static_cast<std::size_t>(used)), sec))
+        return false;
+    if (text[static_cast<std::size_t>(used)] == ' ' || text[static_cast<std::size_t>(used)] == '-')
+        return false;
+    if (y < 1 || y > 32767 || mo < 1 || mo > 12 || d < 1 || d > monthLength(y, mo))
+        return false;
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec >= 60)
+        return false;
+    r.year = y;
+    r.month = mo;
+    r.day = d;
+    r.hour = h;
+    r.minute = mi;
+    r.second = sec;
     return true;
 }
 
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+std::string trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return std::string(text);
 }
 
 }  // namespace
 
-bool PARSEPRINTARGS(const std::vector<std::string>& args, PRINTREQUEST& request, std::string& error) {
+bool PARSEPRINTARGS(const std::vector<std::string>& args, PRINTREQUEST& request, std::string& error)
+{
     bool hasRa = false, hasDec = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
@@ -79,15 +94,15 @@ bool PARSEPRINTARGS(const std::vector<std::string>& args, PRINTREQUEST& request,
                 error = "--at " + quoteInput(value) + ": not a UT instant \"YYYY-MM-DD hh:mm:ss\" of a real day";
                 return false;
             }
-            request.HASINSTANT = true;
+            request.hasInstant = true;
         } else if (name == "--ra") {
-            if (!STRTOREAL(value, request.RA_HOURS) || request.RA_HOURS < 0 || request.RA_HOURS >= 24) {
+            if (!STRTOREAL(value, request.ra_hours) || request.ra_hours < 0 || request.ra_hours >= 24) {
                 error = "--ra " + quoteInput(value) + ": not a right ascension in hours, 0 to 24";
                 return false;
             }
             hasRa = true;
         } else {
-            if (!STRTOREAL(value, request.DEC_DEG) || request.DEC_DEG < -90 || request.DEC_DEG > 90) {
+            if (!STRTOREAL(value, request.dec_deg) || request.dec_deg < -90 || request.dec_deg > 90) {
                 error = "--dec " + quoteInput(value) + ": not a declination in degrees, -90 to 90";
                 return false;
             }
@@ -98,12 +113,13 @@ bool PARSEPRINTARGS(const std::vector<std::string>& args, PRINTREQUEST& request,
         error = "--ra and --dec go together";
         return false;
     }
-    request.HASSTAR = hasRa;
+    request.hasStar = hasRa;
     return true;
 }
 
 std::string PRINTMAINSCREEN(const PRINTREQUEST& request, const std::filesystem::path& dir,
-                            const console::DateTime& clock, std::string& warnings) {
+                            const console::DateTime& clock, std::string& warnings)
+{
     // The calculator starts as on the terminal, on a console of its own that
     // no one sees; only the quit writes KELVARIS.PCK, and there is none here.
     console::TestConsole offscreen(clock);
@@ -111,33 +127,37 @@ std::string PRINTMAINSCREEN(const PRINTREQUEST& request, const std::filesystem::
     const astrolib::NoticeHook old =
         astrolib::SETNOTICEHOOK([&warnings](const std::string& message) { warnings += message + "\n"; });
     INIT(s);
-    if (!s.SETTINGSERROR.empty()) warnings += s.SETTINGSERROR + "; defaults used\n";
-    if (request.HASINSTANT) {
-        s.YEAR = static_cast<unsigned>(request.YEAR);
-        s.MONTH = static_cast<unsigned>(request.MONTH);
-        s.DAY = static_cast<unsigned>(request.DAY);
-        s.HOUR = static_cast<unsigned>(request.HOUR);
-        s.MINUTES = static_cast<unsigned>(request.MINUTES);
-        s.SECONDS = request.SECONDS;
+    if (!s.SETTINGSERROR.empty())
+        warnings += s.SETTINGSERROR + "; defaults used\n";
+    if (request.hasInstant) {
+        s.YEAR = static_cast<unsigned>(request.year);
+        s.MONTH = static_cast<unsigned>(request.month);
+        s.DAY = static_cast<unsigned>(request.day);
+        s.HOUR = static_cast<unsigned>(request.hour);
+        s.MINUTES = static_cast<unsigned>(request.minute);
+        s.SECONDS = request.second;
         SETJD(s);
     }
-    if (request.HASSTAR) {
-        s.RA = request.RA_HOURS;
-        s.DECL = request.DEC_DEG;
+    if (request.hasStar) {
+        s.RA = request.ra_hours;
+        s.DECL = request.dec_deg;
     }
     const DATEVALUES date = DATEVALUESOF(s);
     EQ2(s);
     std::vector<FIELDTEXT> fields = DATEFIELDS(s, date);
-    for (FIELDTEXT& f : COORDFIELDS(s)) fields.push_back(std::move(f));
+    for (FIELDTEXT& f : COORDFIELDS(s))
+        fields.push_back(std::move(f));
     astrolib::SETNOTICEHOOK(old);
 
     std::stable_sort(fields.begin(), fields.end(), [](const FIELDTEXT& a, const FIELDTEXT& b) {
         const bool aRight = a.COL >= RIGHTHALF, bRight = b.COL >= RIGHTHALF;
-        if (aRight != bRight) return bRight;
+        if (aRight != bRight)
+            return bRight;
         return a.ROW < b.ROW;
     });
     std::string out;
-    for (const FIELDTEXT& f : fields) out += console::cp437ToUtf8(FIELDLABEL(f.ROW, f.COL) + ": " + trimmed(f.TEXT)) + "\n";
+    for (const FIELDTEXT& f : fields)
+        out += console::cp437ToUtf8(FIELDLABEL(f.ROW, f.COL) + ": " + trimmed(f.TEXT)) + "\n";
     return out;
 }
 

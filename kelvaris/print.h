@@ -13,12 +13,12 @@ namespace kelvaris {
 
 // What --print is asked for.
 struct PRINTREQUEST {
-    bool HASINSTANT = false;  // --at given; otherwise the clock, read as zone time
-    int YEAR = 0, MONTH = 0, DAY = 0, HOUR = 0, MINUTES = 0;  // the UT instant of --at
-    long double SECONDS = 0;
-    bool HASSTAR = false;     // --ra and --dec given; otherwise RA 0 h, declination 0
-    long double RA_HOURS = 0;
-    long double DEC_DEG = 0;
+    bool hasInstant = false;                                 // --at given; otherwise the clock, read as zone time
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // the UT instant of --at
+    long double second = 0;
+    bool hasStar = false;  // --ra and --dec given; otherwise RA 0 h, declination 0
+    long double ra_hours = 0;
+    long double dec_deg = 0;
 };
 
 // Reads the arguments that follow --print. False with a message naming the

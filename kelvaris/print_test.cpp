@@ -19,27 +19,34 @@ namespace key = console::key;
 
 using Lines = std::vector<std::pair<std::string, std::string>>;  // label, value
 
-std::string trim(std::string t) {
-    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
+std::string trim(std::string t)
+{
+    while (!t.empty() && t.front() == ' ')
+        t.erase(0, 1);
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
     return t;
 }
 
 // Every "label : value" of the screen's table (rows 3 to 23), left half
 // (columns 1 to 41) from the top, then the right half (42 to 80), as UTF-8.
-Lines screenFields(const TestConsole& con) {
+Lines screenFields(const TestConsole& con)
+{
     Lines out;
     for (const auto& [from, width] : {std::pair{1, 41}, std::pair{42, 39}})
         for (int row = 3; row <= 23; ++row) {
             const std::string half = con.text(from, row, width);
             const std::size_t colon = half.find(':');
-            if (colon == std::string::npos) continue;
-            out.emplace_back(console::cp437ToUtf8(trim(half.substr(0, colon))), console::cp437ToUtf8(trim(half.substr(colon + 1))));
+            if (colon == std::string::npos)
+                continue;
+            out.emplace_back(console::cp437ToUtf8(trim(half.substr(0, colon))),
+                             console::cp437ToUtf8(trim(half.substr(colon + 1))));
         }
     return out;
 }
 
-Lines printedFields(const std::string& text) {
+Lines printedFields(const std::string& text)
+{
     Lines out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -53,12 +60,13 @@ Lines printedFields(const std::string& text) {
     return out;
 }
 
-TEST(Print, EveryLineIsTheFieldAsTheScreenShowsIt) {
+TEST(Print, EveryLineIsTheFieldAsTheScreenShowsIt)
+{
     struct Case {
         const char* what;
-        std::string settings;      // KELVARIS.PCK, or none
-        DateTime clock;            // the screen's frozen clock (zone time)
-        const char* ra;            // typed into the Coord menu, nullptr for none
+        std::string settings;  // KELVARIS.PCK, or none
+        DateTime clock;        // the screen's frozen clock (zone time)
+        const char* ra;        // typed into the Coord menu, nullptr for none
         const char* dec;
         std::vector<std::string> args;  // the same instant (UT) and star for --print
     };
@@ -66,17 +74,22 @@ TEST(Print, EveryLineIsTheFieldAsTheScreenShowsIt) {
         {"default site at J2000", "", {2000, 1, 1, 6, 14, 0, 0, 0}, nullptr, nullptr, {"--at", "2000-01-01 12:00:00"}},
         {"Greenwich before 1970, a star south of the equator",
          " 5.00000000000000E+0001\n 0.00000000000000E+0000\n 1.00000000000000E+0002\n 0.00000000000000E+0000\n",
-         {1958, 3, 20, 4, 5, 30, 15, 0}, "5 30", "-20 15",
+         {1958, 3, 20, 4, 5, 30, 15, 0},
+         "5 30",
+         "-20 15",
          {"--at", "1958-03-20 05:30:15", "--ra", "5.5", "--dec", "-20.25"}},
         {"west of Greenwich in summer, the UT date a day on",
          " 4.00000000000000E+0001\n 7.50000000000000E+0001\n 0.00000000000000E+0000\n-5.00000000000000E+0000\n",
-         {2023, 7, 15, 6, 22, 30, 0, 0}, "18 36 56.3", "38 47 1",
+         {2023, 7, 15, 6, 22, 30, 0, 0},
+         "18 36 56.3",
+         "38 47 1",
          {"--at", "2023-07-16 02:30:00", "--ra", "18.61563888888889", "--dec", "38.78361111111111"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        if (!c.settings.empty()) writeFile(dir / SETTINGSNAME, c.settings);
+        if (!c.settings.empty())
+            writeFile(dir / SETTINGSNAME, c.settings);
 
         TestConsole con(c.clock);
         if (c.ra) {
@@ -101,7 +114,8 @@ TEST(Print, EveryLineIsTheFieldAsTheScreenShowsIt) {
     }
 }
 
-TEST(Print, WithoutAnInstantTheClockIsReadAsZoneTime) {
+TEST(Print, WithoutAnInstantTheClockIsReadAsZoneTime)
+{
     TempDir dir;
     std::string warnings;
     const std::string text = PRINTMAINSCREEN(PRINTREQUEST{}, dir.path, DateTime{2023, 7, 2, 0, 1, 30, 0, 0}, warnings);
@@ -119,7 +133,8 @@ TEST(Print, WithoutAnInstantTheClockIsReadAsZoneTime) {
     EXPECT_EQ(readFile(dir / SETTINGSNAME), "x\n");
 }
 
-TEST(Print, Arguments) {
+TEST(Print, Arguments)
+{
     struct Good {
         std::vector<std::string> args;
         PRINTREQUEST expected;
@@ -134,16 +149,16 @@ TEST(Print, Arguments) {
         PRINTREQUEST r;
         std::string error;
         ASSERT_TRUE(PARSEPRINTARGS(g.args, r, error)) << error;
-        EXPECT_EQ(r.HASINSTANT, g.expected.HASINSTANT);
-        EXPECT_EQ(r.YEAR, g.expected.YEAR);
-        EXPECT_EQ(r.MONTH, g.expected.MONTH);
-        EXPECT_EQ(r.DAY, g.expected.DAY);
-        EXPECT_EQ(r.HOUR, g.expected.HOUR);
-        EXPECT_EQ(r.MINUTES, g.expected.MINUTES);
-        EXPECT_EQ(r.SECONDS, g.expected.SECONDS);
-        EXPECT_EQ(r.HASSTAR, g.expected.HASSTAR);
-        EXPECT_EQ(r.RA_HOURS, g.expected.RA_HOURS);
-        EXPECT_EQ(r.DEC_DEG, g.expected.DEC_DEG);
+        EXPECT_EQ(r.hasInstant, g.expected.hasInstant);
+        EXPECT_EQ(r.year, g.expected.year);
+        EXPECT_EQ(r.month, g.expected.month);
+        EXPECT_EQ(r.day, g.expected.day);
+        EXPECT_EQ(r.hour, g.expected.hour);
+        EXPECT_EQ(r.minute, g.expected.minute);
+        EXPECT_EQ(r.second, g.expected.second);
+        EXPECT_EQ(r.hasStar, g.expected.hasStar);
+        EXPECT_EQ(r.ra_hours, g.expected.ra_hours);
+        EXPECT_EQ(r.dec_deg, g.expected.dec_deg);
     }
 
     struct Bad {

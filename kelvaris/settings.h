@@ -50,15 +50,15 @@ enum class SETTINGSSTATE {
 // (a FIFO or a device is never opened for a wait or an endless read). On any
 // result but READ the four values are left unchanged, and for UNREADABLE and
 // NOTPLAIN error says what was wrong (file, line, problem).
-SETTINGSSTATE READSETTINGS(const std::filesystem::path& file, long double& LAT, long double& LNG,
-                           long double& ELEV, long double& ZTC, std::string& error);
+SETTINGSSTATE READSETTINGS(const std::filesystem::path& file, long double& LAT, long double& LNG, long double& ELEV,
+                           long double& ZTC, std::string& error);
 
 // Writes the four values whole or not at all: to an exclusive new file
 // beside the settings file, renamed over it when complete (a link there is
 // replaced, never written through). False (with the reason in error) when
 // it could not be written; the old file is then as it was.
-bool WRITESETTINGS(const std::filesystem::path& file, long double LAT, long double LNG,
-                   long double ELEV, long double ZTC, std::string& error);
+bool WRITESETTINGS(const std::filesystem::path& file, long double LAT, long double LNG, long double ELEV,
+                   long double ZTC, std::string& error);
 
 // Moves an unreadable settings file aside to the first free name of
 // NAME.bad, NAME.bad.1, NAME.bad.2, ..., never over an earlier one. False

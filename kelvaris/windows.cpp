@@ -6,16 +6,24 @@ namespace kelvaris {
 
 namespace {
 
-std::uint16_t corner(int col, int row) {
+std::uint16_t corner(int col, int row)
+{
     return static_cast<std::uint16_t>(((row - 1) << 8) | (col - 1));
 }
-int cornerCol(std::uint16_t w) { return (w & 0xFF) + 1; }
-int cornerRow(std::uint16_t w) { return (w >> 8) + 1; }
+int cornerCol(std::uint16_t w)
+{
+    return (w & 0xFF) + 1;
+}
+int cornerRow(std::uint16_t w)
+{
+    return (w >> 8) + 1;
+}
 
 // Moves the console's window to r while the cursor keeps its screen cell when
 // that cell lies inside the new window (the cursor is a screen position; only
 // its window-relative numbers change); otherwise it goes to the top-left cell.
-void moveWindowKeepCursor(console::Console& con, const console::Rect& r) {
+void moveWindowKeepCursor(console::Console& con, const console::Rect& r)
+{
     const console::Rect old = con.currentWindow();
     const int col = old.x1 + con.whereX() - 1;
     const int row = old.y1 + con.whereY() - 1;
@@ -25,7 +33,8 @@ void moveWindowKeepCursor(console::Console& con, const console::Rect& r) {
 
 }  // namespace
 
-void SAVEWIN(const console::Console& con, WINSTATE& W) {
+void SAVEWIN(const console::Console& con, WINSTATE& W)
+{
     const console::Rect r = con.currentWindow();
     W.WINDMIN = corner(r.x1, r.y1);
     W.WINDMAX = corner(r.x2, r.y2);
@@ -34,56 +43,70 @@ void SAVEWIN(const console::Console& con, WINSTATE& W) {
     W.TEXTATTR = con.textAttr();
 }
 
-void RESTOREWIN(console::Console& con, const WINSTATE& W) {
+void RESTOREWIN(console::Console& con, const WINSTATE& W)
+{
     con.window(cornerCol(W.WINDMIN), cornerRow(W.WINDMIN), cornerCol(W.WINDMAX), cornerRow(W.WINDMAX));
     con.gotoXY(W.WHEREX, W.WHEREY);
     con.textAttr(W.TEXTATTR);
 }
 
-void WRITESTR(console::Console& con, int X, int Y, std::string_view S, std::uint8_t ATTR) {
+void WRITESTR(console::Console& con, int X, int Y, std::string_view S, std::uint8_t ATTR)
+{
     const console::Rect r = con.currentWindow();
     const int col = X - 1 + r.x1;
     const int row = Y - 1 + r.y1;
-    if (col < r.x1 || col > r.x2 || row < r.y1 || row > r.y2) return;
+    if (col < r.x1 || col > r.x2 || row < r.y1 || row > r.y2)
+        return;
     const std::size_t room = static_cast<std::size_t>(r.x2 - col + 1);
     const std::string_view part = S.substr(0, std::min(S.size(), room));
-    if (part.empty()) return;
+    if (part.empty())
+        return;
     con.putText(col, row, part, ATTR);
 }
 
-void WRITECHAR(console::Console& con, int X, int Y, int COUNT, std::uint8_t CH, std::uint8_t ATTR) {
-    if (COUNT <= 0) return;
+void WRITECHAR(console::Console& con, int X, int Y, int COUNT, std::uint8_t CH, std::uint8_t ATTR)
+{
+    if (COUNT <= 0)
+        return;
     WRITESTR(con, X, Y, std::string(static_cast<std::size_t>(COUNT), static_cast<char>(CH)), ATTR);
 }
 
-void FILLWIN(console::Console& con, std::uint8_t CH, std::uint8_t ATTR) {
+void FILLWIN(console::Console& con, std::uint8_t CH, std::uint8_t ATTR)
+{
     const console::Rect r = con.currentWindow();
     for (int row = r.y1; row <= r.y2; ++row)
-        for (int col = r.x1; col <= r.x2; ++col) con.setCell(col, row, {CH, ATTR});
+        for (int col = r.x1; col <= r.x2; ++col)
+            con.setCell(col, row, {CH, ATTR});
 }
 
-void READWIN(const console::Console& con, std::vector<console::Cell>& BUF) {
+void READWIN(const console::Console& con, std::vector<console::Cell>& BUF)
+{
     const console::Rect r = con.currentWindow();
     BUF.clear();
     BUF.reserve(static_cast<std::size_t>((r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1)));
     for (int row = r.y1; row <= r.y2; ++row)
-        for (int col = r.x1; col <= r.x2; ++col) BUF.push_back(con.cell(col, row));
+        for (int col = r.x1; col <= r.x2; ++col)
+            BUF.push_back(con.cell(col, row));
 }
 
-void WRITEWIN(console::Console& con, const std::vector<console::Cell>& BUF) {
+void WRITEWIN(console::Console& con, const std::vector<console::Cell>& BUF)
+{
     const console::Rect r = con.currentWindow();
     std::size_t i = 0;
     for (int row = r.y1; row <= r.y2; ++row)
-        for (int col = r.x1; col <= r.x2 && i < BUF.size(); ++col) con.setCell(col, row, BUF[i++]);
+        for (int col = r.x1; col <= r.x2 && i < BUF.size(); ++col)
+            con.setCell(col, row, BUF[i++]);
 }
 
-unsigned WINSIZE(const console::Console& con) {
+unsigned WINSIZE(const console::Console& con)
+{
     const console::Rect r = con.currentWindow();
     return static_cast<unsigned>(2 * (r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1));
 }
 
-void FRAMEWIN(console::Console& con, std::string_view TITLE, const FRAMECHARS& FRAME,
-              std::uint8_t TITLEATTR, std::uint8_t FRAMEATTR) {
+void FRAMEWIN(console::Console& con, std::string_view TITLE, const FRAMECHARS& FRAME, std::uint8_t TITLEATTR,
+              std::uint8_t FRAMEATTR)
+{
     const console::Rect r = con.currentWindow();
     const int W = r.x2 - r.x1 + 1;
     const int H = r.y2 - r.y1 + 1;
@@ -102,13 +125,16 @@ void FRAMEWIN(console::Console& con, std::string_view TITLE, const FRAMECHARS& F
     moveWindowKeepCursor(con, {r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1});
 }
 
-void UNFRAMEWIN(console::Console& con) {
+void UNFRAMEWIN(console::Console& con)
+{
     const console::Rect r = con.currentWindow();
     moveWindowKeepCursor(con, {r.x1 - 1, r.y1 - 1, r.x2 + 1, r.y2 + 1});
 }
 
-void ACTIVEWINDOW(WINDOWS& w, bool ACTIVE) {
-    if (!w.TOPWINDOW) return;
+void ACTIVEWINDOW(WINDOWS& w, bool ACTIVE)
+{
+    if (!w.TOPWINDOW)
+        return;
     const WINREC& top = *w.TOPWINDOW;
     UNFRAMEWIN(w.con);
     if (ACTIVE)
@@ -117,8 +143,8 @@ void ACTIVEWINDOW(WINDOWS& w, bool ACTIVE) {
         FRAMEWIN(w.con, top.TITLE, SINGLEFRAME, top.FRAMEATTR, top.FRAMEATTR);
 }
 
-void OPENWINDOW(WINDOWS& w, int X1, int Y1, int X2, int Y2, std::string_view T,
-                std::uint8_t TATTR, std::uint8_t FATTR) {
+void OPENWINDOW(WINDOWS& w, int X1, int Y1, int X2, int Y2, std::string_view T, std::uint8_t TATTR, std::uint8_t FATTR)
+{
     ACTIVEWINDOW(w, false);
     auto rec = std::make_unique<WINREC>();
     rec->NEXT = std::move(w.TOPWINDOW);
@@ -133,8 +159,10 @@ void OPENWINDOW(WINDOWS& w, int X1, int Y1, int X2, int Y2, std::string_view T,
     ++w.WINDOWCOUNT;
 }
 
-void CLOSEWINDOW(WINDOWS& w) {
-    if (!w.TOPWINDOW) return;
+void CLOSEWINDOW(WINDOWS& w)
+{
+    if (!w.TOPWINDOW)
+        return;
     UNFRAMEWIN(w.con);
     WRITEWIN(w.con, w.TOPWINDOW->BUFFER);
     RESTOREWIN(w.con, w.TOPWINDOW->STATE);
@@ -144,8 +172,9 @@ void CLOSEWINDOW(WINDOWS& w) {
     --w.WINDOWCOUNT;
 }
 
-void CREATEWINDOW(WINDOWS& w, int X, int Y, int W, int H, std::string_view STR,
-                  std::uint8_t TITLEATTR, std::uint8_t FRAMEATTR) {
+void CREATEWINDOW(WINDOWS& w, int X, int Y, int W, int H, std::string_view STR, std::uint8_t TITLEATTR,
+                  std::uint8_t FRAMEATTR)
+{
     OPENWINDOW(w, X, Y, X + W - 1, Y + H - 1, STR.substr(0, TITLEMAX), TITLEATTR, FRAMEATTR);
     w.con.textAttr(7);
     w.con.clrScr();

@@ -56,12 +56,11 @@ struct WINDOWS {
 // Opens a window at column X, row Y, W columns wide and H rows high, frame
 // included, titled with the first 63 characters of STR; then sets the text
 // attribute to 7 and clears the inside (cursor at its top-left cell).
-void CREATEWINDOW(WINDOWS& w, int X, int Y, int W, int H, std::string_view STR,
-                  std::uint8_t TITLEATTR, std::uint8_t FRAMEATTR);
+void CREATEWINDOW(WINDOWS& w, int X, int Y, int W, int H, std::string_view STR, std::uint8_t TITLEATTR,
+                  std::uint8_t FRAMEATTR);
 // Opens a window on the screen rectangle (X1, Y1)-(X2, Y2), frame included;
 // the inside is not cleared.
-void OPENWINDOW(WINDOWS& w, int X1, int Y1, int X2, int Y2, std::string_view T,
-                std::uint8_t TATTR, std::uint8_t FATTR);
+void OPENWINDOW(WINDOWS& w, int X1, int Y1, int X2, int Y2, std::string_view T, std::uint8_t TATTR, std::uint8_t FATTR);
 // Closes the top window, restoring its cells and the console state under it;
 // nothing when no window is open.
 void CLOSEWINDOW(WINDOWS& w);
@@ -71,8 +70,8 @@ void ACTIVEWINDOW(WINDOWS& w, bool ACTIVE);
 
 // Draws a frame on the outer cells of the console's current window and
 // shrinks the window to its inside.
-void FRAMEWIN(console::Console& con, std::string_view TITLE, const FRAMECHARS& FRAME,
-              std::uint8_t TITLEATTR, std::uint8_t FRAMEATTR);
+void FRAMEWIN(console::Console& con, std::string_view TITLE, const FRAMECHARS& FRAME, std::uint8_t TITLEATTR,
+              std::uint8_t FRAMEATTR);
 // Grows the current window by one cell on every side (no drawing).
 void UNFRAMEWIN(console::Console& con);
 void SAVEWIN(const console::Console& con, WINSTATE& W);

@@ -14,13 +14,16 @@ constexpr std::uint8_t FATTR = 0x01;
 
 // A screen with something different in every cell, so a restore that is off
 // by one cell shows.
-void paint(TestConsole& con) {
+void paint(TestConsole& con)
+{
     for (int r = 1; r <= console::ROWS; ++r)
         for (int c = 1; c <= console::COLUMNS; ++c)
-            con.setCell(c, r, {static_cast<std::uint8_t>('A' + (c + r) % 26), static_cast<std::uint8_t>((c * r) % 128)});
+            con.setCell(c, r,
+                        {static_cast<std::uint8_t>('A' + (c + r) % 26), static_cast<std::uint8_t>((c * r) % 128)});
 }
 
-void expectSameScreen(const console::Snapshot& a, const console::Snapshot& b) {
+void expectSameScreen(const console::Snapshot& a, const console::Snapshot& b)
+{
     for (std::size_t i = 0; i < a.cells.size(); ++i)
         ASSERT_EQ(a.cells[i], b.cells[i]) << "cell " << (i % 80 + 1) << "," << (i / 80 + 1);
     EXPECT_EQ(a.window, b.window);
@@ -29,7 +32,8 @@ void expectSameScreen(const console::Snapshot& a, const console::Snapshot& b) {
     EXPECT_EQ(a.attr, b.attr);
 }
 
-TEST(Windows, CreateWindowCoversItsRectangleAndNarrowsTheConsole) {
+TEST(Windows, CreateWindowCoversItsRectangleAndNarrowsTheConsole)
+{
     TestConsole con;
     paint(con);
     WINDOWS w(con);
@@ -59,7 +63,8 @@ TEST(Windows, CreateWindowCoversItsRectangleAndNarrowsTheConsole) {
     EXPECT_NE(con.cell(20, 24).ch, ' ');
 }
 
-TEST(Windows, StackedWindowsSwapFramesAndCloseCellExact) {
+TEST(Windows, StackedWindowsSwapFramesAndCloseCellExact)
+{
     TestConsole con;
     paint(con);
     con.window(3, 4, 70, 20);
@@ -105,18 +110,22 @@ TEST(Windows, StackedWindowsSwapFramesAndCloseCellExact) {
     expectSameScreen(con.save(), original);
 }
 
-TEST(Windows, TitlesAreCutToTheFrameAndAnEmptyTitleLeavesTheEdgeWhole) {
+TEST(Windows, TitlesAreCutToTheFrameAndAnEmptyTitleLeavesTheEdgeWhole)
+{
     TestConsole con;
     WINDOWS w(con);
     CREATEWINDOW(w, 1, 1, 10, 3, "ABCDEFGHIJKLMNOP", TATTR, FATTR);
     // Cut to 8 characters, starting at column 2.
-    EXPECT_EQ(con.text(1, 1, 10), "\xC9" "ABCDEFGH" "\xBB");
+    EXPECT_EQ(con.text(1, 1, 10), "\xC9"
+                                  "ABCDEFGH"
+                                  "\xBB");
     EXPECT_EQ(con.attrAt(2, 1), TATTR);
     CLOSEWINDOW(w);
 
     CREATEWINDOW(w, 1, 1, 10, 3, "", TATTR, FATTR);
     EXPECT_EQ(con.text(1, 1, 10), "\xC9" + std::string(8, '\xCD') + "\xBB");
-    for (int c = 1; c <= 10; ++c) EXPECT_EQ(con.attrAt(c, 1), FATTR);
+    for (int c = 1; c <= 10; ++c)
+        EXPECT_EQ(con.attrAt(c, 1), FATTR);
     CLOSEWINDOW(w);
 
     // Titles longer than 63 characters are kept to 63.
@@ -124,7 +133,8 @@ TEST(Windows, TitlesAreCutToTheFrameAndAnEmptyTitleLeavesTheEdgeWhole) {
     EXPECT_EQ(w.TOPWINDOW->TITLE.size(), TITLEMAX);
 }
 
-TEST(Windows, CellWritersStayInsideTheCurrentWindow) {
+TEST(Windows, CellWritersStayInsideTheCurrentWindow)
+{
     TestConsole con;
     con.window(11, 5, 20, 8);  // 10 columns, 4 rows
     con.gotoXY(3, 2);
@@ -134,19 +144,20 @@ TEST(Windows, CellWritersStayInsideTheCurrentWindow) {
         int firstCol, row, written;
     };
     const Case cases[] = {
-        {1, 1, "abc", 11, 5, 3},          // plain
-        {8, 2, "abcdef", 18, 6, 3},       // cut at the right edge
-        {11, 1, "zz", 21, 5, 0},          // starts right of the window
-        {0, 1, "zz", 10, 5, 0},           // starts left of it
-        {1, 5, "zz", 11, 9, 0},           // below it
-        {1, 3, "", 11, 7, 0},             // nothing to write
+        {1, 1, "abc", 11, 5, 3},     // plain
+        {8, 2, "abcdef", 18, 6, 3},  // cut at the right edge
+        {11, 1, "zz", 21, 5, 0},     // starts right of the window
+        {0, 1, "zz", 10, 5, 0},      // starts left of it
+        {1, 5, "zz", 11, 9, 0},      // below it
+        {1, 3, "", 11, 7, 0},        // nothing to write
     };
     for (const Case& c : cases) {
         const console::Snapshot before = con.save();
         WRITESTR(con, c.x, c.y, c.text, 0x4E);
         const console::Snapshot after = con.save();
         int changed = 0;
-        for (std::size_t i = 0; i < before.cells.size(); ++i) changed += before.cells[i] != after.cells[i];
+        for (std::size_t i = 0; i < before.cells.size(); ++i)
+            changed += before.cells[i] != after.cells[i];
         EXPECT_EQ(changed, c.written) << c.x << "," << c.y << " '" << c.text << "'";
         if (c.written > 0) {
             EXPECT_EQ(con.text(c.firstCol, c.row, c.written), c.text.substr(0, static_cast<std::size_t>(c.written)));
@@ -161,7 +172,8 @@ TEST(Windows, CellWritersStayInsideTheCurrentWindow) {
     EXPECT_EQ(WINSIZE(con), 2u * 10 * 4);
 }
 
-TEST(Windows, ReadWinAndWriteWinRoundTripThroughTheBuffer) {
+TEST(Windows, ReadWinAndWriteWinRoundTripThroughTheBuffer)
+{
     TestConsole con;
     paint(con);
     con.window(30, 10, 34, 12);

@@ -1,11 +1,13 @@
 #!/bin/bash
 # vosk's command line without a terminal: --help, --version and -V on
 # stdout with status 0, a usage error with status 2, and --print with its
-# output and statuses, stdin and stdout not terminals.
+# output and statuses, stdin and stdout not terminals; and the live
+# display's measurement script run without its arguments.
 # Usage: vosk_cli_test.sh /path/to/vosk /path/to/examples
 set -u
 VOSK=$(realpath "$1")
 EXAMPLES=$(realpath "$2")
+HERE=$(dirname "$(realpath "$0")")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vosk-cli.XXXXXX") || exit 1
 trap 'rm -rf "$WORK"' EXIT
 cp "$EXAMPLES/vosk.cfg" "$EXAMPLES/binaries.cat" "$WORK/"
@@ -35,6 +37,9 @@ expect 0 '^HOUR ANGLE: [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' "$VOSK" --print --star
 expect 0 '^Time: 21:15:03 UT\+1$' "$VOSK" --print --ra 1:00 --dec 40 --at "2002-01-21 21:15:03" --zone 1
 expect 1 'no star "zz Top" in binaries.cat' "$VOSK" --print --star "zz Top" binaries
 expect 2 '--side "X": the side is E or W' "$VOSK" --print --star 1 --side X binaries
+# the measurement script run bare says how to run it
+expect 2 'usage: .*measure_live.sh VOSK EXAMPLES CONSOLE' bash "$HERE/measure_live.sh"
+
 # nothing of the screen: no escape sequence in the printed lines
 out=$("$VOSK" --print --star 1 binaries </dev/null)
 if grep -q $'\x1b' <<<"$out"; then

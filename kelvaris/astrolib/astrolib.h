@@ -61,8 +61,8 @@ long double BESSCENT(std::int16_t YEAR, std::int16_t MONTH, long double DAY);
 // SS seconds (with fraction). Out LST: local mean sidereal time at LNG,
 // hours; out GST: Greenwich mean sidereal time, hours. Both keep the sign of
 // their day count: early in years before 1970 they can be negative.
-void ST(std::int16_t M, std::int16_t D, std::int16_t Y, std::int16_t HH, std::int16_t MM,
-        long double SS, long double& LST, long double& GST);
+void ST(std::int16_t M, std::int16_t D, std::int16_t Y, std::int16_t HH, std::int16_t MM, long double SS,
+        long double& LST, long double& GST);
 
 // UT in hours, counted from 0 h UT of YEAR-MONTH-DAY, at which the local
 // sidereal time at LNG equals GST (a local sidereal time in hours, despite
@@ -71,8 +71,7 @@ long double STTOUT(std::uint16_t YEAR, std::uint16_t MONTH, std::uint16_t DAY, l
 
 // Zone time H (hours) on date Y-M-D to UT, rolling the date across midnight
 // and month and year ends. ZTC: zone time minus UT, hours (not changed).
-void TO_UT(std::uint16_t& Y, std::uint16_t& M, std::uint16_t& D, long double& H,
-           const long double& ZTC);
+void TO_UT(std::uint16_t& Y, std::uint16_t& M, std::uint16_t& D, long double& H, const long double& ZTC);
 
 // UT H (hours) to zone time on date Y-M-D; the date is not rolled and H is
 // not brought into 0 to 24. ZTC: zone time minus UT, hours (not changed).
@@ -89,25 +88,22 @@ long double HOURANGLE(long double RA, long double LST);
 // degrees. Out AZIM degrees from the south, west positive (0 exactly on the
 // meridian, negative east of it, hour angle 12 to 24 h); out Z zenith
 // distance, degrees; out H altitude, degrees.
-void EQTOHOR(long double HOURANGLE, long double DECL, long double LATITUDE, long double& AZIM,
-             long double& Z, long double& H);
+void EQTOHOR(long double HOURANGLE, long double DECL, long double LATITUDE, long double& AZIM, long double& Z,
+             long double& H);
 
 // Horizontal to equatorial. AZIM degrees from the south, west positive;
 // H altitude, degrees; LATITUDE degrees. Out HOURANGLE hours, 0 to 24;
 // out DECL degrees.
-void HORTOEQ(long double AZIM, long double H, long double LATITUDE, long double& HOURANGLE,
-             long double& DECL);
+void HORTOEQ(long double AZIM, long double H, long double LATITUDE, long double& HOURANGLE, long double& DECL);
 
 // Equatorial to ecliptic. RA hours, DECL degrees, ECLOBL obliquity, degrees.
 // Out ELAT ecliptic latitude, degrees; out ELONG ecliptic longitude, degrees,
 // 0 to 360.
-void EQTOECL(long double RA, long double DECL, long double ECLOBL, long double& ELAT,
-             long double& ELONG);
+void EQTOECL(long double RA, long double DECL, long double ECLOBL, long double& ELAT, long double& ELONG);
 
 // Ecliptic to equatorial. ELAT, ELONG, ECLOBL degrees. Out RA hours, 0 to 24
 // (0 within 0.01 s below 24 h); out DECL degrees.
-void ECLTOEQ(long double ELAT, long double ELONG, long double ECLOBL, long double& RA,
-             long double& DECL);
+void ECLTOEQ(long double ELAT, long double ELONG, long double ECLOBL, long double& RA, long double& DECL);
 
 // Mean obliquity of the ecliptic (IAU 1980), degrees, at Julian Date JD.
 long double ECLIPTICOBL(long double JD);
@@ -117,8 +113,7 @@ long double ECLIPTICOBL(long double JD);
 // FROMYEAR. Out A1 hours, 0 to 24, and D1 degrees, -90 to 90, at TOYEAR (a
 // step that carries the star over a pole puts it on the other side, 12 h
 // away).
-void PR(long double FROMYEAR, long double TOYEAR, long double A0, long double D0, long double& A1,
-        long double& D1);
+void PR(long double FROMYEAR, long double TOYEAR, long double A0, long double D0, long double& A1, long double& D1);
 
 // ---- The Sun and the Earth's orbit
 
@@ -128,8 +123,8 @@ void EARTHORBIT(long double JD, long double& A, long double& E, long double& P);
 
 // Six perturbation arguments of the Sun's longitude, radians (not reduced),
 // at T Julian centuries since JD 2415020.0 (from JULCENT).
-void HIACCURACY(long double T, long double& A, long double& B, long double& C, long double& D,
-                long double& E, long double& H);
+void HIACCURACY(long double T, long double& A, long double& B, long double& C, long double& D, long double& E,
+                long double& H);
 
 // Mean anomaly of the Sun, degrees, at T Julian centuries since JD 2415020.0.
 // Reduced with the sign kept: negative before 1900.
@@ -171,7 +166,7 @@ void SUNRISEANDSET(std::uint16_t YEAR, std::uint16_t MONTH, std::uint16_t DAY, l
 // RA hours, D degrees: the star. NYEA, NMON, NDAY: UT date; NHUT, NMUT, NSUT:
 // UT hours, minutes, whole seconds. Out RVCO: the correction, km/s; out JDG:
 // Julian Date of the instant.
-void CRVC(double RA, double D, std::int16_t NYEA, std::int16_t NMON, std::int16_t NDAY,
-          std::int16_t NHUT, std::int16_t NMUT, std::int16_t NSUT, double& RVCO, double& JDG);
+void CRVC(double RA, double D, std::int16_t NYEA, std::int16_t NMON, std::int16_t NDAY, std::int16_t NHUT,
+          std::int16_t NMUT, std::int16_t NSUT, double& RVCO, double& JDG);
 
 }  // namespace astrolib

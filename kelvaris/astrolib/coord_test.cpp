@@ -18,16 +18,18 @@ constexpr long double PI = 3.14159265358979323846264338327950288L;
 const std::string ARCSIN_PAUSE = "pause in routine ARCSIN: invalid argument";
 const std::string ARCCOS_PAUSE = "pause in routine ARCCOS: invalid argument";
 
-TEST_F(Coord, ArcSineAndArcCosine) {
+TEST_F(Coord, ArcSineAndArcCosine)
+{
     struct Case {
         long double (*f)(long double);
         long double x, expected;
     };
     const Case cases[] = {
-        {ARCSIN, -1, -PI / 2}, {ARCSIN, 1, PI / 2},      {ARCSIN, 0.5L, PI / 6},
-        {ARCSIN, -0.5L, -PI / 6}, {ARCSIN, 0, 0},        {ARCCOS, -1, PI},
-        {ARCCOS, 1, 0},        {ARCCOS, 0, PI / 2},      {ARCCOS, 0.5L, PI / 3},
-        {ARCCOS, -0.5L, 2 * PI / 3},
+        {ARCSIN, -1, -PI / 2},  {ARCSIN, 1, PI / 2},
+        {ARCSIN, 0.5L, PI / 6}, {ARCSIN, -0.5L, -PI / 6},
+        {ARCSIN, 0, 0},         {ARCCOS, -1, PI},
+        {ARCCOS, 1, 0},         {ARCCOS, 0, PI / 2},
+        {ARCCOS, 0.5L, PI / 3}, {ARCCOS, -0.5L, 2 * PI / 3},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(c.f(c.x), c.expected, 1e-18L) << "x = " << static_cast<double>(c.x);
@@ -35,17 +37,16 @@ TEST_F(Coord, ArcSineAndArcCosine) {
     EXPECT_TRUE(notices.empty()) << "arguments at +-1 are valid";
 }
 
-TEST_F(Coord, InvalidArgumentsPauseThenGiveTheNearestLimit) {
+TEST_F(Coord, InvalidArgumentsPauseThenGiveTheNearestLimit)
+{
     struct Case {
         long double (*f)(long double);
         long double x, expected;
         const std::string& message;
     };
     const Case cases[] = {
-        {ARCSIN, 1.0000001L, PI / 2, ARCSIN_PAUSE},
-        {ARCSIN, -2, -PI / 2, ARCSIN_PAUSE},
-        {ARCCOS, 1.0000001L, 0, ARCCOS_PAUSE},
-        {ARCCOS, -1.0000001L, PI, ARCCOS_PAUSE},
+        {ARCSIN, 1.0000001L, PI / 2, ARCSIN_PAUSE}, {ARCSIN, -2, -PI / 2, ARCSIN_PAUSE},
+        {ARCCOS, 1.0000001L, 0, ARCCOS_PAUSE},      {ARCCOS, -1.0000001L, PI, ARCCOS_PAUSE},
         {ARCCOS, 1 + 1e-18L, 0, ARCCOS_PAUSE},  // a hair past 1, as rounding leaves it
     };
     for (const Case& c : cases) {
@@ -55,20 +56,21 @@ TEST_F(Coord, InvalidArgumentsPauseThenGiveTheNearestLimit) {
     }
 }
 
-TEST_F(Coord, HourAngleAddsOneTurnAtMost) {
+TEST_F(Coord, HourAngleAddsOneTurnAtMost)
+{
     EXPECT_EQ(HOURANGLE(23, 1), 2);
     EXPECT_EQ(HOURANGLE(1, 23), 22);
     EXPECT_EQ(HOURANGLE(5, 5), 0);
     EXPECT_EQ(HOURANGLE(3, 30), 27);  // nothing is taken off
 }
 
-TEST_F(Coord, EquatorialToHorizontalAndBack) {
+TEST_F(Coord, EquatorialToHorizontalAndBack)
+{
     struct Case {
         long double ha, decl, lat, azim, h;
     };
     const Case cases[] = {
-        {3, 20, 50, 66.4822L, 43.5598L},
-        {21, 20, 50, -66.4822L, 43.5598L},  // east of the meridian: negative azimuth
+        {3, 20, 50, 66.4822L, 43.5598L}, {21, 20, 50, -66.4822L, 43.5598L},  // east of the meridian: negative azimuth
     };
     for (const Case& c : cases) {
         long double azim = 0, z = 0, h = 0;
@@ -84,13 +86,14 @@ TEST_F(Coord, EquatorialToHorizontalAndBack) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(Coord, MeridianGivesAzimuthZero) {
+TEST_F(Coord, MeridianGivesAzimuthZero)
+{
     struct Case {
         long double ha, decl, lat, h;
     };
     const Case cases[] = {
-        {12, 60, 50, 20},   // lower culmination: 0, not 180
-        {0, 80, 50, 60},    // north of the zenith, still 0
+        {12, 60, 50, 20},  // lower culmination: 0, not 180
+        {0, 80, 50, 60},   // north of the zenith, still 0
         {0, 20, 50, 60},
     };
     for (const Case& c : cases) {
@@ -107,7 +110,7 @@ TEST_F(Coord, MeridianGivesAzimuthZero) {
         EQTOHOR(reduced, 30, 50, azimRef, zRef, hRef);
         EXPECT_NEAR(azim, azimRef, 1e-12L) << static_cast<double>(ha);
         EXPECT_NEAR(h, hRef, 1e-12L);
-        EXPECT_EQ(azim < 0, reduced > 12);
+        EXPECT_EQ(azim<0, reduced> 12);
     }
     long double ha = 5, decl = 0;
     HORTOEQ(0, 60, 50, ha, decl);
@@ -115,7 +118,8 @@ TEST_F(Coord, MeridianGivesAzimuthZero) {
     EXPECT_NEAR(decl, 20, 1e-12L);
 }
 
-TEST_F(Coord, HorizontalAtTheZenithAndThePoleStaysFinite) {
+TEST_F(Coord, HorizontalAtTheZenithAndThePoleStaysFinite)
+{
     // cos H or cos(latitude) vanishes in the azimuth and hour-angle quotients.
     struct Case {
         long double ha, decl, lat;
@@ -125,12 +129,14 @@ TEST_F(Coord, HorizontalAtTheZenithAndThePoleStaysFinite) {
         long double azim = 0, z = 0, h = 0, ha = 0, decl = 0;
         EQTOHOR(c.ha, c.decl, c.lat, azim, z, h);
         HORTOEQ(azim, h, c.lat, ha, decl);
-        for (long double v : {azim, z, h, ha, decl}) EXPECT_TRUE(std::isfinite(v));
+        for (long double v : {azim, z, h, ha, decl})
+            EXPECT_TRUE(std::isfinite(v));
         EXPECT_LE(std::fabs(azim), 180);
     }
 }
 
-TEST_F(Coord, ValidPositionsOnTheLimitsNeverPause) {
+TEST_F(Coord, ValidPositionsOnTheLimitsNeverPause)
+{
     // Due north (azimuth 180) and the zenith sit exactly on the arc functions'
     // limits; rounding alone must not bring up the invalid-argument pause.
     for (int lat = -89; lat <= 89; ++lat) {
@@ -155,7 +161,8 @@ TEST_F(Coord, ValidPositionsOnTheLimitsNeverPause) {
     EXPECT_TRUE(notices.empty()) << notices.size() << " pauses, first: " << notices.front();
 }
 
-TEST_F(Coord, EquatorialToEcliptic) {
+TEST_F(Coord, EquatorialToEcliptic)
+{
     const long double eps = 23.4392911L;
     struct Case {
         long double ra, decl, ecl, elat, elong, tol;
@@ -165,9 +172,9 @@ TEST_F(Coord, EquatorialToEcliptic) {
     auto row = [&](long double raDeg) {
         const long double a = raDeg * PI / 180;
         long double lon = std::atan2(std::cos(eps * PI / 180) * std::sin(a), std::cos(a)) * 180 / PI;
-        if (lon < 0) lon += 360;
-        return Case{raDeg / 15, 0, eps, -std::asin(std::sin(a) * std::sin(eps * PI / 180)) * 180 / PI,
-                    lon, 1e-12L};
+        if (lon < 0)
+            lon += 360;
+        return Case{raDeg / 15, 0, eps, -std::asin(std::sin(a) * std::sin(eps * PI / 180)) * 180 / PI, lon, 1e-12L};
     };
     const Case cases[] = {
         {0, 0, eps, 0, 0, 0},
@@ -176,7 +183,10 @@ TEST_F(Coord, EquatorialToEcliptic) {
         {6, 0, 23.44L, -23.44L, 90, 1e-12L},
         {0, 90, eps, 90 - eps, 90, 1e-12L},  // the celestial poles
         {7, -90, eps, eps - 90, 270, 1e-12L},
-        row(45), row(135), row(225), row(315),
+        row(45),
+        row(135),
+        row(225),
+        row(315),
     };
     for (const Case& c : cases) {
         long double elat = -1, elong = -1;
@@ -187,7 +197,8 @@ TEST_F(Coord, EquatorialToEcliptic) {
     }
 }
 
-TEST_F(Coord, TinyEclipticLatitudeIsExactlyZero) {
+TEST_F(Coord, TinyEclipticLatitudeIsExactlyZero)
+{
     // At RA 0 the sine of the latitude is sin(decl) cos(eps).
     const long double eps = 23.4392911L;
     const long double below = std::asin(4.7e-8L / std::cos(eps * PI / 180)) * 180 / PI;
@@ -199,19 +210,16 @@ TEST_F(Coord, TinyEclipticLatitudeIsExactlyZero) {
     EXPECT_NEAR(elat, std::asin(4.9e-8L) * 180 / PI, 1e-15L);
 }
 
-TEST_F(Coord, EclipticToEquatorial) {
+TEST_F(Coord, EclipticToEquatorial)
+{
     const long double eps = 23.4392911L;
     struct Case {
         long double elat, elong, ra, decl;
     };
     const Case cases[] = {
-        {0, 90, 6, eps},
-        {0, 0, 0, 0},
-        {0, 180, 12, 0},
-        {0, 270, 18, -eps},
-        {90, 0, 18, 90 - eps},             // the ecliptic pole
-        {-90, 200, 6, eps - 90},
-        {0, 360 - 1e-9L, 0, 0},            // a hair below 360: 0 h, not 23 h 59 min 59.99 s
+        {0, 90, 6, eps},         {0, 0, 0, 0},           {0, 180, 12, 0},
+        {0, 270, 18, -eps},      {90, 0, 18, 90 - eps},   // the ecliptic pole
+        {-90, 200, 6, eps - 90}, {0, 360 - 1e-9L, 0, 0},  // a hair below 360: 0 h, not 23 h 59 min 59.99 s
     };
     for (const Case& c : cases) {
         long double ra = -1, decl = -1;
@@ -222,7 +230,8 @@ TEST_F(Coord, EclipticToEquatorial) {
     }
 }
 
-TEST_F(Coord, EclipticConversionsAreInverse) {
+TEST_F(Coord, EclipticConversionsAreInverse)
+{
     const long double eps = 23.4392911L;
     for (long double ra = 0.7L; ra < 24; ra += 1.9L) {
         for (long double decl = -80; decl <= 80; decl += 23) {
@@ -235,13 +244,15 @@ TEST_F(Coord, EclipticConversionsAreInverse) {
     }
 }
 
-TEST_F(Coord, MeanObliquity) {
+TEST_F(Coord, MeanObliquity)
+{
     EXPECT_NEAR(ECLIPTICOBL(2451545), 84381.448L / 3600, 1e-15L);
     EXPECT_NEAR(ECLIPTICOBL(2451545), 23.4392911L, 1e-7L);
     EXPECT_NEAR(ECLIPTICOBL(2415020), 23.4522946L, 1e-7L);
 }
 
-TEST_F(Coord, Precession) {
+TEST_F(Coord, Precession)
+{
     struct Case {
         long double from, to, a0, d0, a1, d1, tol;
     };

@@ -23,14 +23,13 @@ struct CRVSTERMS {
 // positive west; ELEV height, metres. Out XLST local sidereal time, fraction
 // of a day (negative when the Greenwich time is below the longitude); out RV
 // the correction, km/s; out T Julian centuries since 1900 January 0.5.
-void CRVS(std::int16_t NYEA, double UTDA, double RASC, double DECL, double ALAT, double OLNG,
-          double ELEV, double& XLST, double& RV, double& T, CRVSTERMS* terms = nullptr);
+void CRVS(std::int16_t NYEA, double UTDA, double RASC, double DECL, double ALAT, double OLNG, double ELEV, double& XLST,
+          double& RV, double& T, CRVSTERMS* terms = nullptr);
 
 // Rotation of spherical coordinates, all radians. (AO, BO) is the origin and
 // (AP, BP) the north pole of the new system, both in the old one; (A1, B1) a
 // point in the old system. Out A2 (-pi to pi) and B2: the point in the new
 // system. At a pole of the new system A2 is 0.
-void COORD(double AO, double BO, double AP, double BP, double A1, double B1, double& A2,
-           double& B2);
+void COORD(double AO, double BO, double AP, double BP, double A1, double B1, double& A2, double& B2);
 
 }  // namespace astrolib::crvc_detail

@@ -21,17 +21,17 @@ using Crvc = testing::RecordedNotices;
 constexpr double PI = 3.14159265358979323846;
 
 // The terms of CRVS for a star (RA hours, Dec degrees) at day `utda` of 2023.
-CRVSTERMS termsAt(double raHours, double declDeg, double utda, double lat = 0, double lngWest = 0,
-                  double elev = 0) {
+CRVSTERMS termsAt(double raHours, double declDeg, double utda, double lat = 0, double lngWest = 0, double elev = 0)
+{
     CRVSTERMS terms;
     double xlst = 0, rv = 0, t = 0;
-    CRVS(2023, utda, raHours * PI / 12, declDeg * PI / 180, lat, lngWest, elev, xlst, rv, t,
-         &terms);
+    CRVS(2023, utda, raHours * PI / 12, declDeg * PI / 180, lat, lngWest, elev, xlst, rv, t, &terms);
     EXPECT_NEAR(rv, terms.V + terms.VMON + terms.VOBS, 1e-12);
     return terms;
 }
 
-TEST_F(Crvc, JulianDateOfTheInstant) {
+TEST_F(Crvc, JulianDateOfTheInstant)
+{
     struct Case {
         std::int16_t y, m, d, hh, mm, ss;
         double jd;
@@ -50,7 +50,8 @@ TEST_F(Crvc, JulianDateOfTheInstant) {
     }
 }
 
-TEST_F(Crvc, OrbitalTermReachesThirtyKilometresPerSecond) {
+TEST_F(Crvc, OrbitalTermReachesThirtyKilometresPerSecond)
+{
     double maxEcliptic = 0, maxPole = 0;
     for (double day = 0; day < 366; day += 0.5) {
         const CRVSTERMS onEcliptic = termsAt(6, 23.4392911, day);  // ecliptic longitude 90
@@ -65,7 +66,8 @@ TEST_F(Crvc, OrbitalTermReachesThirtyKilometresPerSecond) {
     EXPECT_LT(maxPole, 0.02);
 }
 
-TEST_F(Crvc, LunarTermIsTheEarthsSmallReflex) {
+TEST_F(Crvc, LunarTermIsTheEarthsSmallReflex)
+{
     // The Moon's 1.02 km/s over the mass ratio 81.3: about 0.0126 km/s, times
     // 1 + e of the Moon's orbit at most.
     double maxLunar = 0;
@@ -78,7 +80,8 @@ TEST_F(Crvc, LunarTermIsTheEarthsSmallReflex) {
     EXPECT_LT(maxLunar, 0.0134);
 }
 
-TEST_F(Crvc, RotationTermFollowsLatitudeAndDeclination) {
+TEST_F(Crvc, RotationTermFollowsLatitudeAndDeclination)
+{
     struct Case {
         double lat, elev, decl, vrho, maxVobs;
     };
@@ -105,7 +108,8 @@ TEST_F(Crvc, RotationTermFollowsLatitudeAndDeclination) {
     }
 }
 
-TEST_F(Crvc, LocalSiderealTimeAsAFractionOfADay) {
+TEST_F(Crvc, LocalSiderealTimeAsAFractionOfADay)
+{
     struct Case {
         std::int16_t y;
         double utda, lngWest;
@@ -114,7 +118,7 @@ TEST_F(Crvc, LocalSiderealTimeAsAFractionOfADay) {
     // utda = days since 0 h UT on 1 January; the same instant as m-d hh:mm.
     const Case cases[] = {
         {2023, 170.75, -23.34583333, 6, 20, 18, 0},
-        {1950, 0.125, 150, 1, 1, 3, 0},   // GST below the longitude: XLST negative
+        {1950, 0.125, 150, 1, 1, 3, 0},  // GST below the longitude: XLST negative
         {2000, 0.5, 0, 1, 1, 12, 0},
     };
     for (const Case& c : cases) {
@@ -134,13 +138,13 @@ TEST_F(Crvc, LocalSiderealTimeAsAFractionOfADay) {
     EXPECT_LT(xlst, 0);
 }
 
-TEST_F(Crvc, CoordRotatesIntoTheEcliptic) {
+TEST_F(Crvc, CoordRotatesIntoTheEcliptic)
+{
     const double eps = 23.4392911;
     for (double ra = 0.3; ra < 24; ra += 2.1) {
         for (double decl = -75; decl <= 75; decl += 25) {
             double along = 0, beta = 0;
-            COORD(0, 0, -PI / 2, PI / 2 - eps * PI / 180, ra * PI / 12, decl * PI / 180, along,
-                  beta);
+            COORD(0, 0, -PI / 2, PI / 2 - eps * PI / 180, ra * PI / 12, decl * PI / 180, along, beta);
             long double elat = 0, elong = 0;
             EQTOECL(ra, decl, eps, elat, elong);
             const double dlon = std::remainder(along * 180 / PI - static_cast<double>(elong), 360.0);
@@ -152,7 +156,8 @@ TEST_F(Crvc, CoordRotatesIntoTheEcliptic) {
     }
 }
 
-TEST_F(Crvc, CoordAtThePoleAndOppositeTheOrigin) {
+TEST_F(Crvc, CoordAtThePoleAndOppositeTheOrigin)
+{
     double a2 = 1, b2 = 0;
     // The point is the new system's pole itself.
     COORD(0, 0, -PI / 2, PI / 2 - 0.4, -PI / 2, PI / 2 - 0.4, a2, b2);
@@ -169,8 +174,9 @@ TEST_F(Crvc, CoordAtThePoleAndOppositeTheOrigin) {
 // velocity by differencing the Astronomical Almanac's low-precision Sun
 // (0.01 deg, radius to 1e-5 AU); rotation of a sphere of 6378.137 km. The
 // lunar term (0.013 km/s at most) is left out.
-double referenceCorrection(double raHours, double declDeg, std::int16_t y, std::int16_t m,
-                           std::int16_t d, double utHours, double latDeg, double lngWestDeg) {
+double referenceCorrection(double raHours, double declDeg, std::int16_t y, std::int16_t m, std::int16_t d,
+                           double utHours, double latDeg, double lngWestDeg)
+{
     const double rad = PI / 180;
     const double jd = JULDAY(m, d, y) - 0.5 + utHours / 24;
     auto earth = [&](double t, double& x, double& yy) {
@@ -197,12 +203,12 @@ double referenceCorrection(double raHours, double declDeg, std::int16_t y, std::
     const double gmst = 280.46061837 + 360.98564736629 * (jd - 2451545);
     const double hourAngle = (gmst - lngWestDeg - raHours * 15) * rad;
     const double omega = 2 * PI / 86164.0905;
-    const double rotation =
-        -omega * 6378.137 * std::cos(latDeg * rad) * std::cos(declDeg * rad) * std::sin(hourAngle);
+    const double rotation = -omega * 6378.137 * std::cos(latDeg * rad) * std::cos(declDeg * rad) * std::sin(hourAngle);
     return -(orbital + rotation);
 }
 
-TEST_F(Crvc, AgreesWithAnIndependentCorrection) {
+TEST_F(Crvc, AgreesWithAnIndependentCorrection)
+{
     LAT = 42.68388889L;
     LNG = -23.34583333L;
     ELEV = 600;
@@ -220,9 +226,8 @@ TEST_F(Crvc, AgreesWithAnIndependentCorrection) {
             const std::int16_t hh = static_cast<std::int16_t>((k * 5) % 24);
             double rvco = 0, jdg = 0;
             CRVC(s.ra, s.decl, y, m, d, hh, 17, 42, rvco, jdg);
-            const double ref =
-                referenceCorrection(s.ra, s.decl, y, m, d, hh + 17 / 60.0 + 42 / 3600.0,
-                                    static_cast<double>(LAT), static_cast<double>(LNG));
+            const double ref = referenceCorrection(s.ra, s.decl, y, m, d, hh + 17 / 60.0 + 42 / 3600.0,
+                                                   static_cast<double>(LAT), static_cast<double>(LNG));
             worst = std::max(worst, std::fabs(rvco - ref));
             EXPECT_NEAR(rvco, ref, 0.02) << "ra " << s.ra << " " << y << "-" << m << "-" << d;
         }

@@ -15,10 +15,12 @@ namespace astrolib::testing {
 
 class RecordedNotices : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         previous_ = SETNOTICEHOOK([this](const std::string& m) { notices.push_back(m); });
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SETNOTICEHOOK(previous_);
         LAT = lat_;
         LNG = lng_;

@@ -22,23 +22,30 @@ struct Reference {
     long double jd, trueLng, meanLng, anomaly, perigee, perihelion, e, a;
 };
 
-std::vector<Reference> readReference() {
+std::vector<Reference> readReference()
+{
     std::ifstream in(std::string(ASTROLIB_TESTDATA) + "/sun_reference.tsv");
     std::vector<Reference> rows;
     for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream fields(line);
         Reference r{};
         fields >> r.jd >> r.trueLng >> r.meanLng >> r.anomaly >> r.perigee >> r.perihelion >> r.e >> r.a;
-        if (fields) rows.push_back(r);
+        if (fields)
+            rows.push_back(r);
     }
     return rows;
 }
 
 // Degrees apart on the circle.
-long double angleApart(long double a, long double b) { return std::fabs(std::remainder(a - b, 360.0L)); }
+long double angleApart(long double a, long double b)
+{
+    return std::fabs(std::remainder(a - b, 360.0L));
+}
 
-TEST_F(Sun, SeriesAgreeWithTheStandardModels) {
+TEST_F(Sun, SeriesAgreeWithTheStandardModels)
+{
     const std::vector<Reference> rows = readReference();
     ASSERT_EQ(rows.size(), 8u) << "testdata/sun_reference.tsv";
     for (const Reference& r : rows) {
@@ -64,7 +71,8 @@ TEST_F(Sun, SeriesAgreeWithTheStandardModels) {
     }
 }
 
-TEST_F(Sun, SolarMeanElementsFarFromJ2000StayWithinATurn) {
+TEST_F(Sun, SolarMeanElementsFarFromJ2000StayWithinATurn)
+{
     // Far before J2000 the turns brought in keep L and A in 0 to 360.
     for (long double jd : {0.0L, 1000000.5L, 2000000.0L, 2415020.0L}) {
         long double L = 0, LP = 0, A = 0;
@@ -78,18 +86,18 @@ TEST_F(Sun, SolarMeanElementsFarFromJ2000StayWithinATurn) {
     }
 }
 
-TEST_F(Sun, ReducedAnglesKeepTheirSignBefore1900) {
+TEST_F(Sun, ReducedAnglesKeepTheirSignBefore1900)
+{
     struct Case {
         long double (*f)(long double);
         long double T;
         bool negative;
     };
     const Case cases[] = {
-        {SUNANOMALY, -0.0100L, true},  {SUNANOMALY, -0.0099L, false},
-        {SUNLONG, -0.0078L, true},     {SUNLONG, -0.0077L, false},
-        {SUNANOMALY, -1.5L, true},     {SUNLONG, -2.0L, true},
-        {SUNANOMALY, 0.5L, false},     {SUNLONG, 1.0L, false},
-        {SUNTRUELONG, -3.0L, true},    {SUNTRUELONG, 2.0L, false},
+        {SUNANOMALY, -0.0100L, true}, {SUNANOMALY, -0.0099L, false}, {SUNLONG, -0.0078L, true},
+        {SUNLONG, -0.0077L, false},   {SUNANOMALY, -1.5L, true},     {SUNLONG, -2.0L, true},
+        {SUNANOMALY, 0.5L, false},    {SUNLONG, 1.0L, false},        {SUNTRUELONG, -3.0L, true},
+        {SUNTRUELONG, 2.0L, false},
     };
     for (const Case& c : cases) {
         const long double v = c.f(c.T);
@@ -100,7 +108,8 @@ TEST_F(Sun, ReducedAnglesKeepTheirSignBefore1900) {
     }
 }
 
-TEST_F(Sun, TrueLongitude) {
+TEST_F(Sun, TrueLongitude)
+{
     // Geometric longitude of the Sun: 280.378 deg at 2000 January 1.5;
     // 0 at the March equinox 2023 (March 20, 21:24 UT); 90 at the June solstice
     // 2023 (June 21, 14:58 UT). Tolerances of 0.01 deg, about 15 minutes of time.
@@ -125,7 +134,8 @@ TEST_F(Sun, TrueLongitude) {
 // Sun (0.01 deg), taken at the time of the event, with the same 35'
 // depression of the Sun's centre. jd0: Julian Date at 0 h UT; lngEast in
 // degrees, east positive.
-long double referenceEvent(long double jd0, long double lat, long double lngEast, bool rising) {
+long double referenceEvent(long double jd0, long double lat, long double lngEast, bool rising)
+{
     const long double rad = PI / 180;
     long double ut = rising ? 6 : 18;
     for (int pass = 0; pass < 4; ++pass) {
@@ -134,20 +144,20 @@ long double referenceEvent(long double jd0, long double lat, long double lngEast
         const long double g = (357.528L + 0.9856003L * n) * rad;
         const long double lambda = (L + 1.915L * std::sin(g) + 0.020L * std::sin(2 * g)) * rad;
         const long double eps = (23.439L - 0.0000004L * n) * rad;
-        const long double alpha =
-            std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda)) / rad;
+        const long double alpha = std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda)) / rad;
         const long double decl = std::asin(std::sin(eps) * std::sin(lambda));
         const long double eqtMin = 4 * std::remainder(L - alpha, 360.0L);
         const long double phi = lat * rad;
         const long double z0 = (90 + 35 / 60.0L) * rad;
-        const long double ha = std::acos((std::cos(z0) - std::sin(phi) * std::sin(decl)) /
-                                         (std::cos(phi) * std::cos(decl))) / rad;
+        const long double ha =
+            std::acos((std::cos(z0) - std::sin(phi) * std::sin(decl)) / (std::cos(phi) * std::cos(decl))) / rad;
         ut = (720 - 4 * (lngEast + (rising ? ha : -ha)) - eqtMin) / 60;
     }
     return ut;
 }
 
-TEST_F(Sun, SunriseAndSunsetAgainstAnIndependentModel) {
+TEST_F(Sun, SunriseAndSunsetAgainstAnIndependentModel)
+{
     struct Case {
         long double lat, lng;  // degrees, longitude west positive
         long double ztc;
@@ -158,9 +168,9 @@ TEST_F(Sun, SunriseAndSunsetAgainstAnIndependentModel) {
         {42.68388889L, -23.34583333L, 2, 2023, 6, 21, true},   // summer hour: UT + 3
         {42.68388889L, -23.34583333L, 2, 2023, 12, 21, true},  // UT + 2
         {42.68388889L, -23.34583333L, 2, 2024, 3, 20, true},
-        {-33.9L, -18.4L, 2, 2023, 7, 1, true},                 // southern winter, still the summer hour
+        {-33.9L, -18.4L, 2, 2023, 7, 1, true},  // southern winter, still the summer hour
         {60.0L, -10.0L, 1, 2023, 9, 30, true},
-        {40.0L, 120.0L, 0, 2023, 2, 25, true},                 // UT of sunset past 24 h, not wrapped
+        {40.0L, 120.0L, 0, 2023, 2, 25, true},  // UT of sunset past 24 h, not wrapped
         {40.0L, 105.0L, -7, 2023, 6, 21, false},
         // Before 1970 the sidereal time of 0 January is negative: the day's
         // local sidereal time at 0 h UT must still be brought into 0 to 24 h
@@ -177,8 +187,7 @@ TEST_F(Sun, SunriseAndSunsetAgainstAnIndependentModel) {
         const long double zone = c.ztc + (c.m >= 4 && c.m <= 9 ? 1 : 0);
         const long double riseDiff = rise - (referenceEvent(jd0, c.lat, -c.lng, true) + zone);
         const long double setDiff = set - (referenceEvent(jd0, c.lat, -c.lng, false) + zone);
-        SCOPED_TRACE("lat " + std::to_string(static_cast<double>(c.lat)) + " month " +
-                     std::to_string(c.m));
+        SCOPED_TRACE("lat " + std::to_string(static_cast<double>(c.lat)) + " month " + std::to_string(c.m));
         const long double turn = c.sameDay ? 1e9L : 24;
         EXPECT_NEAR(std::remainder(riseDiff, turn), 0, 0.5L / 60);  // half a minute
         EXPECT_NEAR(std::remainder(setDiff, turn), 0, 0.5L / 60);
@@ -186,13 +195,15 @@ TEST_F(Sun, SunriseAndSunsetAgainstAnIndependentModel) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(Sun, PolarNightPausesAndStaysFinite) {
+TEST_F(Sun, PolarNightPausesAndStaysFinite)
+{
     LAT = 80;
     LNG = -20;
     long double rise = 0, set = 0;
     SUNRISEANDSET(2023, 12, 21, rise, set, 1);
     EXPECT_FALSE(notices.empty());
-    for (const std::string& n : notices) EXPECT_EQ(n, "pause in routine ARCCOS: invalid argument");
+    for (const std::string& n : notices)
+        EXPECT_EQ(n, "pause in routine ARCCOS: invalid argument");
     EXPECT_TRUE(std::isfinite(rise));
     EXPECT_TRUE(std::isfinite(set));
 }

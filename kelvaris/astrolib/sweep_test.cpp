@@ -25,35 +25,36 @@ struct Instant {
 
 // About 800 instants from -4712 to 9999, each on a different month, day and
 // time of day; year 0 (which pauses) is left to its own test.
-std::vector<Instant> instants() {
+std::vector<Instant> instants()
+{
     std::vector<Instant> out;
     int k = 0;
     for (int y = -4712; y <= 9999; y += 19, ++k) {
-        if (y == 0) continue;
+        if (y == 0)
+            continue;
         out.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(1 + k % 12),
-                       static_cast<std::int16_t>(1 + (k * 7) % 28),
-                       static_cast<std::int16_t>((k * 5) % 24),
-                       static_cast<std::int16_t>((k * 13) % 60),
-                       static_cast<std::int16_t>((k * 31) % 60)});
+                       static_cast<std::int16_t>(1 + (k * 7) % 28), static_cast<std::int16_t>((k * 5) % 24),
+                       static_cast<std::int16_t>((k * 13) % 60), static_cast<std::int16_t>((k * 31) % 60)});
     }
     out.push_back({9999, 12, 31, 23, 59, 59});
     out.push_back({-4712, 1, 1, 0, 0, 0});
     return out;
 }
 
-std::string label(const Instant& t) {
-    return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day) +
-           " " + std::to_string(t.hour) + ":" + std::to_string(t.minute);
+std::string label(const Instant& t)
+{
+    return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day) + " " +
+           std::to_string(t.hour) + ":" + std::to_string(t.minute);
 }
 
 // Sites: latitude degrees, longitude degrees west positive.
 struct Site {
     long double lat, lng;
 };
-const Site SITES[] = {{42.68388889L, -23.34583333L}, {-33.9L, -18.4L}, {51.5L, 0.1L},
-                      {19.8L, 155.5L}, {-0.5L, 78.5L}};
+const Site SITES[] = {{42.68388889L, -23.34583333L}, {-33.9L, -18.4L}, {51.5L, 0.1L}, {19.8L, 155.5L}, {-0.5L, 78.5L}};
 
-TEST_F(Sweep, TimeScalesAreFiniteAndInRange) {
+TEST_F(Sweep, TimeScalesAreFiniteAndInRange)
+{
     for (const Instant& t : instants()) {
         SCOPED_TRACE(label(t));
         for (const Site& s : SITES) {
@@ -79,8 +80,7 @@ TEST_F(Sweep, TimeScalesAreFiniteAndInRange) {
             // LST and GST differ by the longitude, modulo a day.
             const long double diff = std::remainder(gst - lst - s.lng / 15, 24.0L);
             ASSERT_NEAR(diff, 0, 1e-12L);
-            const long double ut = STTOUT(static_cast<std::uint16_t>(t.year),
-                                          static_cast<std::uint16_t>(t.month),
+            const long double ut = STTOUT(static_cast<std::uint16_t>(t.year), static_cast<std::uint16_t>(t.month),
                                           static_cast<std::uint16_t>(t.day), lst < 0 ? lst + 24 : lst);
             ASSERT_TRUE(std::isfinite(ut));
         }
@@ -88,7 +88,8 @@ TEST_F(Sweep, TimeScalesAreFiniteAndInRange) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(Sweep, ZoneAndUniversalTimeRoundTrip) {
+TEST_F(Sweep, ZoneAndUniversalTimeRoundTrip)
+{
     const long double zones[] = {2, -5, 0, 5.5L, -10, 12, -12};
     for (const Instant& t : instants()) {
         for (long double ztc : zones) {
@@ -105,19 +106,20 @@ TEST_F(Sweep, ZoneAndUniversalTimeRoundTrip) {
             ASSERT_GE(h, 0);
             ASSERT_LE(h, 24);
             // The date moves by one day at most.
-            const long double dayShift = JULDAY(m, d, static_cast<std::int16_t>(y)) -
-                                         JULDAY(t.month, t.day, t.year);
+            const long double dayShift = JULDAY(m, d, static_cast<std::int16_t>(y)) - JULDAY(t.month, t.day, t.year);
             ASSERT_LE(std::fabs(dayShift), 1);
             const bool summerBefore = t.month >= 4 && t.month <= 9;
             const bool summerAfter = m >= 4 && m <= 9;
-            if (summerBefore != summerAfter) continue;  // the summer hour is whole months
+            if (summerBefore != summerAfter)
+                continue;  // the summer hour is whole months
             TO_ZT(y, m, d, h, ztc);
             ASSERT_NEAR(h, zone - 24 * dayShift, 1e-12L);
         }
     }
 }
 
-TEST_F(Sweep, HorizontalAndEquatorialAreInverse) {
+TEST_F(Sweep, HorizontalAndEquatorialAreInverse)
+{
     int compared = 0;
     for (const Instant& t : instants()) {
         for (const Site& s : SITES) {
@@ -131,8 +133,8 @@ TEST_F(Sweep, HorizontalAndEquatorialAreInverse) {
                     ASSERT_LT(ha, 24);
                     long double azim = 0, z = 0, h = 0;
                     EQTOHOR(ha, decl, s.lat, azim, z, h);
-                    SCOPED_TRACE(label(t) + " ha " + std::to_string(static_cast<double>(ha)) +
-                                 " decl " + std::to_string(static_cast<double>(decl)));
+                    SCOPED_TRACE(label(t) + " ha " + std::to_string(static_cast<double>(ha)) + " decl " +
+                                 std::to_string(static_cast<double>(decl)));
                     ASSERT_GE(azim, -180);
                     ASSERT_LE(azim, 180);
                     ASSERT_GE(h, -90);
@@ -158,7 +160,8 @@ TEST_F(Sweep, HorizontalAndEquatorialAreInverse) {
     EXPECT_TRUE(notices.empty()) << notices.size() << " pauses, first: " << notices.front();
 }
 
-TEST_F(Sweep, EclipticAndEquatorialAreInverse) {
+TEST_F(Sweep, EclipticAndEquatorialAreInverse)
+{
     for (const Instant& t : instants()) {
         const long double jd = JULDAY(t.month, t.day, t.year) - 0.5L;
         const long double eps = ECLIPTICOBL(jd);
@@ -177,7 +180,8 @@ TEST_F(Sweep, EclipticAndEquatorialAreInverse) {
                 ECLTOEQ(elat, elong, eps, ra2, decl2);
                 ASSERT_GE(ra2, 0);
                 ASSERT_LT(ra2, 24);
-                if (std::fabs(elat) < 1e-5L) continue;  // latitudes under 0.01" are shown as 0
+                if (std::fabs(elat) < 1e-5L)
+                    continue;  // latitudes under 0.01" are shown as 0
                 ASSERT_NEAR(15 * std::remainder(ra2 - ra, 24.0L), 0, INVERSE_TOL_DEG)
                     << static_cast<double>(ra) << " " << static_cast<double>(decl);
                 ASSERT_NEAR(decl2, decl, INVERSE_TOL_DEG);
@@ -187,7 +191,8 @@ TEST_F(Sweep, EclipticAndEquatorialAreInverse) {
             for (long double elat = -87.5L; elat <= 88; elat += 12.5L) {
                 long double ra = 0, decl = 0;
                 ECLTOEQ(elat, elong, eps, ra, decl);
-                if (ra > 23.9999L) continue;  // within 0.01 s of 24 h the routine shows 0 h
+                if (ra > 23.9999L)
+                    continue;  // within 0.01 s of 24 h the routine shows 0 h
                 long double elat2 = 0, elong2 = 0;
                 EQTOECL(ra, decl, eps, elat2, elong2);
                 ASSERT_NEAR(std::remainder(elong2 - elong, 360.0L), 0, INVERSE_TOL_DEG);
@@ -198,7 +203,8 @@ TEST_F(Sweep, EclipticAndEquatorialAreInverse) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(Sweep, PrecessionOverACenturyStaysInRange) {
+TEST_F(Sweep, PrecessionOverACenturyStaysInRange)
+{
     for (const Instant& t : instants()) {
         const long double epoch = t.year + DAYOFYEAR(t.year, t.month, t.day) / 365.25L;
         for (long double span : {-100.0L, -1.5L, 50.0L, 100.0L}) {
@@ -217,7 +223,8 @@ TEST_F(Sweep, PrecessionOverACenturyStaysInRange) {
     }
 }
 
-TEST_F(Sweep, SunAndOrbitAreFiniteAndInRange) {
+TEST_F(Sweep, SunAndOrbitAreFiniteAndInRange)
+{
     for (const Instant& t : instants()) {
         const long double hours = t.hour + t.minute / 60.0L + t.second / 3600.0L;
         const long double jd = JULDAY(t.month, t.day, t.year) - 0.5L + hours / 24;
@@ -263,7 +270,8 @@ TEST_F(Sweep, SunAndOrbitAreFiniteAndInRange) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(Sweep, RadialVelocityCorrectionIsFiniteAndBounded) {
+TEST_F(Sweep, RadialVelocityCorrectionIsFiniteAndBounded)
+{
     for (const Instant& t : instants()) {
         for (const Site& s : SITES) {
             LAT = s.lat;
@@ -275,13 +283,12 @@ TEST_F(Sweep, RadialVelocityCorrectionIsFiniteAndBounded) {
                     CRVC(ra, decl, t.year, t.month, t.day, t.hour, t.minute, t.second, rvco, jdg);
                     ASSERT_TRUE(std::isfinite(rvco)) << label(t);
                     ASSERT_LT(std::fabs(rvco), 31.0);
-                    const double jd = JULDAY(t.month, t.day, t.year) - 0.5 +
-                                      (t.hour + t.minute / 60.0 + t.second / 3600.0) / 24;
+                    const double jd =
+                        JULDAY(t.month, t.day, t.year) - 0.5 + (t.hour + t.minute / 60.0 + t.second / 3600.0) / 24;
                     // The day count of the year leaps every fourth year, the
                     // Julian day follows the calendar: they agree from 1901 to
                     // 2099, elsewhere by a day, in 1582 by the ten dropped days.
-                    const double dayLimit =
-                        t.year > 1900 && t.year < 2100 ? 1e-6 : t.year == 1582 ? 10 : 1 + 1e-6;
+                    const double dayLimit = t.year > 1900 && t.year < 2100 ? 1e-6 : t.year == 1582 ? 10 : 1 + 1e-6;
                     ASSERT_LE(std::fabs(jdg - jd), dayLimit) << label(t);
                 }
             }

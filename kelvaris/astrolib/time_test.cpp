@@ -15,23 +15,26 @@ namespace {
 using Time = testing::RecordedNotices;
 
 // Hours, minutes, seconds to decimal hours.
-long double hms(long double h, long double m, long double s) { return h + m / 60 + s / 3600; }
+long double hms(long double h, long double m, long double s)
+{
+    return h + m / 60 + s / 3600;
+}
 
-TEST_F(Time, JuldayCalendarSwitchAndMissingYearZero) {
+TEST_F(Time, JuldayCalendarSwitchAndMissingYearZero)
+{
     struct Case {
         std::int32_t mm, id, iyyy, expected;
     };
     const Case cases[] = {
         {10, 4, 1582, 2299160},   // last Julian day
         {10, 15, 1582, 2299161},  // first Gregorian day, the next day
-        {1, 1, 2000, 2451545},
-        {12, 31, 1899, 2415020},
-        {3, 1, 1900, 2415080},   // JD 2415079.5 at 0 h: 1900 is no leap year in this calendar
-        {3, 1, 2100, 2488129},   // JD 2488128.5 at 0 h
-        {1, 1, 1000, 2086308},   // Julian calendar: JD 2086307.5 at 0 h
-        {12, 31, -1, 1721423},   // last day of 1 BC ...
-        {1, 1, 1, 1721424},      // ... and the next day, 1 AD
-        {1, 1, -4713, 1},        // truncation toward zero: one more than JD 0
+        {1, 1, 2000, 2451545},   {12, 31, 1899, 2415020},
+        {3, 1, 1900, 2415080},  // JD 2415079.5 at 0 h: 1900 is no leap year in this calendar
+        {3, 1, 2100, 2488129},  // JD 2488128.5 at 0 h
+        {1, 1, 1000, 2086308},  // Julian calendar: JD 2086307.5 at 0 h
+        {12, 31, -1, 1721423},  // last day of 1 BC ...
+        {1, 1, 1, 1721424},     // ... and the next day, 1 AD
+        {1, 1, -4713, 1},       // truncation toward zero: one more than JD 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.iyyy) + "-" + std::to_string(c.mm) + "-" + std::to_string(c.id));
@@ -40,14 +43,16 @@ TEST_F(Time, JuldayCalendarSwitchAndMissingYearZero) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(Time, JuldayYearZeroPausesAndCountsAsOneBC) {
+TEST_F(Time, JuldayYearZeroPausesAndCountsAsOneBC)
+{
     const std::int32_t yearZero = JULDAY(6, 15, 0);
     ASSERT_EQ(notices, std::vector<std::string>{"there is no year zero."});
     EXPECT_EQ(yearZero, JULDAY(6, 15, -1));
     EXPECT_EQ(notices.size(), 1u);
 }
 
-TEST_F(Time, JuldayCountsEveryDayOnceFromOneAD) {
+TEST_F(Time, JuldayCountsEveryDayOnceFromOneAD)
+{
     // Year lengths: Julian before 1582, 355 days in 1582, Gregorian after.
     for (std::int32_t y = 1; y < 9999; ++y) {
         std::int32_t length;
@@ -62,22 +67,23 @@ TEST_F(Time, JuldayCountsEveryDayOnceFromOneAD) {
     }
 }
 
-TEST_F(Time, DayOfYearLeapsEveryFourthYear) {
+TEST_F(Time, DayOfYearLeapsEveryFourthYear)
+{
     struct Case {
         std::int16_t year, month, day, expected;
     };
     const Case cases[] = {
         {1900, 3, 1, 61},  // 1900 counts as a leap year here
-        {2100, 3, 1, 61},  {2023, 3, 1, 60}, {2024, 12, 31, 366},
-        {2023, 12, 31, 365}, {2023, 1, 1, 1}, {2023, 2, 28, 59}, {2024, 7, 4, 186},
+        {2100, 3, 1, 61}, {2023, 3, 1, 60},  {2024, 12, 31, 366}, {2023, 12, 31, 365},
+        {2023, 1, 1, 1},  {2023, 2, 28, 59}, {2024, 7, 4, 186},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DAYOFYEAR(c.year, c.month, c.day), c.expected)
-            << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(DAYOFYEAR(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month << "-" << c.day;
     }
 }
 
-TEST_F(Time, JulianAndBesselianCenturies) {
+TEST_F(Time, JulianAndBesselianCenturies)
+{
     EXPECT_EQ(JULCENT(2000, 1, 1.5L), 1.0L);  // noon of 1 January 2000
     EXPECT_EQ(JULCENT(1899, 12, 31.5L), 0.0L);
     EXPECT_NEAR(JULCENT(1950, 1, 1.25L), (2433282.75L - 2415020) / 36525, 1e-15);
@@ -86,7 +92,8 @@ TEST_F(Time, JulianAndBesselianCenturies) {
     EXPECT_NEAR(BESSCENT(2000, 1, 1.0333981L), 1.0L, 1e-12);
 }
 
-TEST_F(Time, SiderealTime) {
+TEST_F(Time, SiderealTime)
+{
     struct Case {
         std::int16_t m, d, y, hh, mm;
         long double ss, lng, gst, lst;
@@ -104,7 +111,8 @@ TEST_F(Time, SiderealTime) {
     }
 }
 
-TEST_F(Time, SiderealTimeKeepsItsSignBefore1970) {
+TEST_F(Time, SiderealTimeKeepsItsSignBefore1970)
+{
     LNG = 0;
     long double lst = 0, gst = 0;
     ST(1, 1, 1950, 0, 0, 0, lst, gst);
@@ -115,7 +123,8 @@ TEST_F(Time, SiderealTimeKeepsItsSignBefore1970) {
     EXPECT_EQ(lst, gst);
 }
 
-TEST_F(Time, SiderealToUniversalTimeUndoesST) {
+TEST_F(Time, SiderealToUniversalTimeUndoesST)
+{
     struct Case {
         std::int16_t y, m, d;
         long double ut, lng;
@@ -129,15 +138,16 @@ TEST_F(Time, SiderealToUniversalTimeUndoesST) {
     for (const Case& c : cases) {
         LNG = c.lng;
         long double lst = 0, gst = 0;
-        ST(c.m, c.d, c.y, static_cast<std::int16_t>(c.ut), 0, (c.ut - std::trunc(c.ut)) * 3600,
-           lst, gst);
-        if (lst < 0) lst += 24;
+        ST(c.m, c.d, c.y, static_cast<std::int16_t>(c.ut), 0, (c.ut - std::trunc(c.ut)) * 3600, lst, gst);
+        if (lst < 0)
+            lst += 24;
         // 0.99727 and 0.0657098 h/day are rounded rates: 2e-4 h over a day.
         EXPECT_NEAR(STTOUT(c.y, c.m, c.d, lst), c.ut, 2e-4L) << c.y << "-" << c.m << "-" << c.d;
     }
 }
 
-TEST_F(Time, ZoneTimeToUniversalTimeRollsTheDate) {
+TEST_F(Time, ZoneTimeToUniversalTimeRollsTheDate)
+{
     struct Case {
         std::uint16_t y, m, d;
         long double h, ztc;
@@ -145,17 +155,12 @@ TEST_F(Time, ZoneTimeToUniversalTimeRollsTheDate) {
         long double eh;
     };
     const Case cases[] = {
-        {2023, 1, 1, 1.5L, 2, 2022, 12, 31, 23.5L},
-        {2023, 6, 30, 23.5L, -5, 2023, 7, 1, 3.5L},   // summer hour included
-        {2023, 12, 31, 23, -2, 2024, 1, 1, 1},
-        {2024, 3, 1, 0.5L, 2, 2024, 2, 29, 22.5L},
-        {2023, 3, 1, 0.5L, 2, 2023, 2, 28, 22.5L},
-        {1900, 3, 1, 0.5L, 2, 1900, 2, 29, 22.5L},    // no century exception
-        {2023, 5, 10, 3, 2, 2023, 5, 10, 0},          // H = 0 exactly is not rolled back
-        {2023, 5, 1, 1, 2, 2023, 4, 30, 22},
-        {2023, 8, 1, 0.25L, 0, 2023, 7, 31, 23.25L},
-        {2023, 10, 31, 22, -3, 2023, 11, 1, 1},
-        {2023, 11, 20, 12, 2, 2023, 11, 20, 10},
+        {2023, 1, 1, 1.5L, 2, 2022, 12, 31, 23.5L}, {2023, 6, 30, 23.5L, -5, 2023, 7, 1, 3.5L},  // summer hour included
+        {2023, 12, 31, 23, -2, 2024, 1, 1, 1},      {2024, 3, 1, 0.5L, 2, 2024, 2, 29, 22.5L},
+        {2023, 3, 1, 0.5L, 2, 2023, 2, 28, 22.5L},  {1900, 3, 1, 0.5L, 2, 1900, 2, 29, 22.5L},  // no century exception
+        {2023, 5, 10, 3, 2, 2023, 5, 10, 0},  // H = 0 exactly is not rolled back
+        {2023, 5, 1, 1, 2, 2023, 4, 30, 22},        {2023, 8, 1, 0.25L, 0, 2023, 7, 31, 23.25L},
+        {2023, 10, 31, 22, -3, 2023, 11, 1, 1},     {2023, 11, 20, 12, 2, 2023, 11, 20, 10},
     };
     for (const Case& c : cases) {
         std::uint16_t y = c.y, m = c.m, d = c.d;
@@ -169,17 +174,15 @@ TEST_F(Time, ZoneTimeToUniversalTimeRollsTheDate) {
     }
 }
 
-TEST_F(Time, UniversalTimeToZoneTimeNeitherRollsNorWraps) {
+TEST_F(Time, UniversalTimeToZoneTimeNeitherRollsNorWraps)
+{
     struct Case {
         std::uint16_t m;
         long double h, ztc, expected;
     };
     const Case cases[] = {
-        {7, 23, 2, 26},    // summer hour, not wrapped
-        {1, 23, 2, 25},
-        {3, 0.5L, -5, -4.5L},
-        {9, 10, 0, 11},
-        {10, 10, 0, 10},
+        {7, 23, 2, 26},  // summer hour, not wrapped
+        {1, 23, 2, 25}, {3, 0.5L, -5, -4.5L}, {9, 10, 0, 11}, {10, 10, 0, 10},
     };
     for (const Case& c : cases) {
         const std::uint16_t y = 2023, m = c.m, d = 15;
