@@ -26,13 +26,10 @@ void help(const char* program)
         "  binaries from a star catalogue into a report file, 124 columns wide.\n"
         "  catalogue   star catalogue (\".CAT\" is added when the name has no\n"
         "              extension); asked for when not given\n"
-<<<<<<< HEAD
         "  --jobs N    search on N threads (default: ZORV_JOBS, else every core;\n"
         "              a small catalogue takes one)\n"
-=======
         "  --night     taken, as by the suite's screen programs, and changes nothing:\n"
         "              the planner writes no colours (its text is in the terminal's own)\n"
->>>>>>> main
         "  --help      this text\n"
         "  --version   the version\n"
         "\n"
@@ -101,7 +98,8 @@ int main(int argc, char** argv)
             std::puts(version.c_str());
             return 0;
         }
-<<<<<<< HEAD
+        if (!optionsEnded && std::strcmp(arg, "--night") == 0)
+            continue;  // the night palette: there are no colours to change
         const bool jobsOption = std::strcmp(arg, "--jobs") == 0 || std::strncmp(arg, "--jobs=", 7) == 0;
         if (!optionsEnded && jobsOption) {
             const char* value = arg[6] == '=' ? arg + 7 : (i + 1 < argc ? argv[++i] : "");
@@ -111,11 +109,6 @@ int main(int argc, char** argv)
                 badOption = true;
             }
         } else if (!optionsEnded && std::strcmp(arg, "--") == 0) {
-=======
-        if (!optionsEnded && std::strcmp(arg, "--night") == 0)
-            continue;  // the night palette: there are no colours to change
-        if (!optionsEnded && std::strcmp(arg, "--") == 0) {
->>>>>>> main
             optionsEnded = true;
         } else if (!optionsEnded && arg[0] == '-') {
             if (!badOption)
