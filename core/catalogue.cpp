@@ -25,10 +25,8 @@ bool isIntegerField(int field)
 
 bool PARSENUMBER(std::string_view token, bool integer, double& value)
 {
-    if (!isNumberSyntax(token, integer))
-        return false;
-    const double v = numberValue(token);
-    if (!std::isfinite(v))
+    double v = 0;
+    if (!readNumber(token, integer, v) || !std::isfinite(v))
         return false;
     value = v;
     return true;
@@ -49,11 +47,11 @@ int PARSENUMBERLINE(std::string_view line, int requiredFields, CatalogueEntry& e
             return 0;
         }
         const bool integer = isIntegerField(field);
-        if (!isNumberSyntax(token, integer)) {
+        double value = 0;
+        if (!readNumber(token, integer, value)) {
             why = quotedText(token) + (integer ? " is not a whole number" : " is not a number");
             return field;
         }
-        const double value = numberValue(token);
         if (integer && (value < -32768 || value > 32767)) {
             why = quotedText(token) + " is outside -32768..32767";
             return field;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -106,34 +107,83 @@ std::string quotedText(std::string_view text)
     return s;
 }
 
-bool isNumberSyntax(std::string_view t, bool wholeOnly)
+namespace {
+
+// Powers of ten a double holds exactly.
+constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t EXACT_INTEGER_LIMIT = std::uint64_t(1) << 53;
+
+// One pass over a token: its syntax and, when value is given, its value.
+// Digits that fit in 53 bits scaled by an exact power of ten take one
+// correctly rounded multiplication or division, which is the value strtod
+// gives (Clinger's fast path); anything else goes to numberValue().
+bool scanNumber(std::string_view t, bool wholeOnly, double* value)
 {
-    std::size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < t.size() && isDigit(t[i]))
-        ++i, ++digits;
-    if (wholeOnly)
-        return digits > 0 && i == t.size();
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && isDigit(t[i]))
-            ++i, ++digits;
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    if (digits == 0)
-        return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        std::size_t exponentDigits = 0;
-        while (i < t.size() && isDigit(t[i]))
-            ++i, ++exponentDigits;
-        if (exponentDigits == 0)
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int exponent = 0;
+    for (; p < end && isDigit(*p); ++p, ++digits)
+        if (digits < 19)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (wholeOnly) {
+        if (digits == 0 || p != end)
+            return false;
+    } else {
+        if (p < end && *p == '.') {
+            for (++p; p < end && isDigit(*p); ++p, ++digits, --exponent)
+                if (digits < 19)
+                    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
+        if (digits == 0)
+            return false;
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            bool negativeExponent = false;
+            if (p < end && (*p == '+' || *p == '-')) {
+                negativeExponent = *p == '-';
+                ++p;
+            }
+            int written = 0, exponentDigits = 0;
+            for (; p < end && isDigit(*p); ++p, ++exponentDigits)
+                if (written < 100000)  // far beyond any double; only stops the count growing
+                    written = written * 10 + (*p - '0');
+            if (exponentDigits == 0)
+                return false;
+            exponent += negativeExponent ? -written : written;
+        }
+        if (p != end)
             return false;
     }
-    return i == t.size();
+    if (!value)
+        return true;
+    if (digits <= 19 && mantissa <= EXACT_INTEGER_LIMIT && exponent >= -22 && exponent <= 22) {
+        double v = static_cast<double>(mantissa);
+        v = exponent < 0 ? v / EXACT_POWERS_OF_TEN[-exponent] : v * EXACT_POWERS_OF_TEN[exponent];
+        *value = negative ? -v : v;
+    } else {
+        *value = numberValue(t);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isNumberSyntax(std::string_view t, bool wholeOnly)
+{
+    return scanNumber(t, wholeOnly, nullptr);
+}
+
+bool readNumber(std::string_view token, bool wholeOnly, double& value)
+{
+    return scanNumber(token, wholeOnly, &value);
 }
 
 double numberValue(std::string_view token)
@@ -172,11 +222,8 @@ std::optional<long> parseWhole(std::string_view text)
 
 std::optional<double> parseDecimal(std::string_view text)
 {
-    text = trimmedBlanks(text);
-    if (!isNumberSyntax(text, false))
-        return std::nullopt;
-    const double value = numberValue(text);
-    if (!std::isfinite(value))
+    double value = 0;
+    if (!readNumber(trimmedBlanks(text), false, value) || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -250,11 +297,14 @@ LineReader::Result LineReader::scanLine(bool hold, std::string_view* line, bool*
     bool allBlank = true;
     const char* const b = buffer_.get();
     for (;;) {
-        while (begin_ + length < end_ && !isTerminator(b[begin_ + length])) {
-            if (!isBlank(b[begin_ + length]))
-                allBlank = false;
+        const std::size_t scanned = length;
+        // Most bytes are above every terminator: one comparison passes them.
+        while (begin_ + length < end_ &&
+               !(static_cast<unsigned char>(b[begin_ + length]) <= CTRL_Z && isTerminator(b[begin_ + length])))
             ++length;
-        }
+        if (blank)
+            for (std::size_t i = scanned; i < length && allBlank; ++i)
+                allBlank = isBlank(b[begin_ + i]);
         if (hold && length > LINE_MAX_BYTES)
             return TOO_LONG;
         if (begin_ + length < end_) {

@@ -66,6 +66,11 @@ bool isNumberSyntax(std::string_view token, bool wholeOnly);
 // beyond the range of a double.
 double numberValue(std::string_view token);
 
+// Both in one pass: false when the token is not of number syntax, else its
+// value as numberValue() gives it, bit for bit; fast for the short numbers
+// of a catalogue.
+bool readNumber(std::string_view token, bool wholeOnly, double& value);
+
 // A signed whole number with blanks allowed around it; no value for anything
 // else, or for one that does not fit in a long.
 std::optional<long> parseWhole(std::string_view text);

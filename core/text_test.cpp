@@ -80,6 +80,20 @@ TEST(Numbers, WholeAndDecimalSyntax)
         EXPECT_FALSE(core::parseDecimal(bad)) << bad;
 }
 
+// Whether both readings of a token of number syntax give strtod's value, bit for bit.
+::testing::AssertionResult sameAsStrtod(const std::string& token)
+{
+    const double expected = std::strtod(token.c_str(), nullptr);
+    double read = 0;
+    if (!core::readNumber(token, false, read))
+        return ::testing::AssertionFailure() << token << " is refused";
+    const double value = core::numberValue(token);
+    if (std::memcmp(&expected, &read, sizeof read) != 0 || std::memcmp(&expected, &value, sizeof value) != 0)
+        return ::testing::AssertionFailure() << token << ": strtod " << expected << ", readNumber " << read
+                                             << ", numberValue " << value;
+    return ::testing::AssertionSuccess();
+}
+
 // The value of every number of the real catalogue is the one strtod gives,
 // bit for bit: the fast reading in place changes no result.
 TEST(Numbers, EveryFieldOfTheRealCatalogueAsStrtodReadsIt)
@@ -95,20 +109,33 @@ TEST(Numbers, EveryFieldOfTheRealCatalogueAsStrtodReadsIt)
         if (reader.lineNumber() % 2 == 1)
             continue;  // a name line
         for (const std::string& token : core::valuesOf(line)) {
-            ASSERT_TRUE(core::isNumberSyntax(token, false)) << token;
-            const double expected = std::strtod(token.c_str(), nullptr);
-            const double got = core::numberValue(token);
-            EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << token << " line " << reader.lineNumber();
+            ASSERT_TRUE(sameAsStrtod(token)) << " line " << reader.lineNumber();
             ++compared;
         }
     }
     EXPECT_EQ(compared, 6670L * 12);
-    // Beyond the catalogue: the forms the syntax allows, at the edges of the range.
-    for (const char* token : {"5.", ".5", "+0.1", "-0", "1e-300", "4.9e-324", "2.2250738585072014e-308", "1e308",
-                              "0.1000000000000000055511151231257827", "123456789012345678901234567890"}) {
-        const double expected = std::strtod(token, nullptr);
-        const double got = core::numberValue(token);
-        EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << token;
+    // Beyond the catalogue: the forms the syntax allows, at the edges of the
+    // range and of the one-step reading (19 digits, 2^53, 10^22).
+    for (const char* token : {"5.", ".5", "+0.1", "-0", "-0.0e5", "1e-300", "4.9e-324", "2.2250738585072014e-308", "1e308",
+                              "0.1000000000000000055511151231257827", "123456789012345678901234567890",
+                              "9007199254740992", "9007199254740993", "9007199254740993e-3", "1234567890123456789",
+                              "12345678901234567890", "1e22", "1e23", "3e-22", "3e-23", "0000000000000000000001.5",
+                              "1.7976931348623157e308", "000.000e+0"}) {
+        EXPECT_TRUE(sameAsStrtod(token));
+    }
+    // Random numbers as a catalogue writes them, in every length and scale.
+    std::mt19937_64 random(20261224);  // fixed seed: a failure can be repeated
+    for (int i = 0; i < 200'000; ++i) {
+        std::string token = random() % 4 == 0 ? "-" : "";
+        token += std::to_string(random() % 100'000'000'000ULL);
+        const int point = static_cast<int>(random() % (token.size() + 1));
+        if (point > 0 && token[point - 1] != '-')
+            token.insert(token.begin() + point, '.');
+        if (random() % 3 == 0) {
+            token += 'e';
+            token += std::to_string(static_cast<int>(random() % 61) - 30);
+        }
+        ASSERT_TRUE(sameAsStrtod(token));
     }
 }
 

@@ -16,12 +16,6 @@ constexpr double RAD_TO_DEG = ERFA_DR2D;
 constexpr double RAD_TO_HOURS = 12.0 / ERFA_DPI;
 constexpr double WAVELENGTH_UM = 0.55;  // visual light; irrelevant while the pressure is zero
 
-// Stellar aberration (eraAb) of a natural direction (unit, BCRS) seen from the site.
-void aberrated(eraASTROM& astrom, double natural[3], double proper[3])
-{
-    eraAb(natural, astrom.v, astrom.em, astrom.bm1, proper);
-}
-
 }  // namespace
 
 void catalogueToJ2000(double ra_hours, double dec_deg, double equinox_year, double& ra_rad, double& dec_rad)
@@ -42,9 +36,11 @@ SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
 {
     leapSeconds();
     warnIfPastLeapExpiry(utc.value());
-    // Pressure 0: ERFA then leaves out refraction, which star() adds by rule.
+    // UT1-UTC and polar motion 0; pressure 0, so ERFA leaves out refraction,
+    // which star() adds by rule.
+    double eo_rad;  // equation of the origins, not needed here
     eraApco13(utc.jd1, utc.jd2, 0.0, site.longitude_deg * DEG_TO_RAD, site.latitude_deg * DEG_TO_RAD,
-              site.elevation_m, 0.0, 0.0, 0.0, 0.0, 0.0, WAVELENGTH_UM, &astrom_, &eo_rad_);
+              site.elevation_m, 0.0, 0.0, 0.0, 0.0, 0.0, WAVELENGTH_UM, &astrom_, &eo_rad);
 
     // The rotations eraAtciqz and eraAtioq apply one after the other, as one
     // matrix: bias-precession-nutation (GCRS to CIRS), the Earth rotation
@@ -60,7 +56,7 @@ SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
 
     // The Sun: eh is the heliocentric unit vector of the site itself.
     double toSun[3] = {-astrom_.eh[0], -astrom_.eh[1], -astrom_.eh[2]};
-    aberrated(astrom_, toSun, sunProper_);
+    eraAb(toSun, astrom_.v, astrom_.em, astrom_.bm1, sunProper_);  // stellar aberration
 
     // The Moon, geocentric (eraMoon98), moved to the site: the site's
     // geocentric offset is its barycentric position less the Earth's.
@@ -73,7 +69,7 @@ SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
         moonFromSite[i] = moonPv[0][i] - (astrom_.eb[i] - earthBary[0][i]);
     double moonDistance_au;
     eraPn(moonFromSite, &moonDistance_au, moonGcrs_);
-    aberrated(astrom_, moonGcrs_, moonProper_);
+    eraAb(moonGcrs_, astrom_.v, astrom_.em, astrom_.bm1, moonProper_);
 
     // Phase angle at the Moon between the directions to the Sun and to the Earth.
     double moonToSun[3], moonToEarth[3];
@@ -98,16 +94,26 @@ void SkyAt::localVector(const double proper[3], double local[3]) const
     local[2] = astrom_.cphi * x + astrom_.sphi * z;
 }
 
+namespace {
+
+// The altitude (degrees) of a horizon vector (x south, y east, z up).
+double altitudeOf_deg(const double local[3], Refraction refraction)
+{
+    double altitude_deg = std::atan2(local[2], std::sqrt(local[0] * local[0] + local[1] * local[1])) * RAD_TO_DEG;
+    if (refraction == Refraction::bennett)
+        altitude_deg += bennettRefraction_deg(altitude_deg);
+    return altitude_deg;
+}
+
+}  // namespace
+
 Horizontal SkyAt::horizontal(const double proper[3], Refraction refraction) const
 {
     double local[3];
     localVector(proper, local);
     Horizontal h;
-    const double horizontal = std::sqrt(local[0] * local[0] + local[1] * local[1]);
-    h.altitude_deg = std::atan2(local[2], horizontal) * RAD_TO_DEG;
-    if (refraction == Refraction::bennett)
-        h.altitude_deg += bennettRefraction_deg(h.altitude_deg);
-    h.azimuth_deg = horizontal > 0 ? eraAnp(std::atan2(local[1], -local[0])) * RAD_TO_DEG : 0.0;
+    h.altitude_deg = altitudeOf_deg(local, refraction);
+    h.azimuth_deg = (local[0] != 0 || local[1] != 0) ? eraAnp(std::atan2(local[1], -local[0])) * RAD_TO_DEG : 0.0;
     // Back from the horizon to -HA, Dec: the hour angle is minus that frame's longitude.
     const double x = astrom_.sphi * local[0] + astrom_.cphi * local[2];
     h.hourAngle_hours = -std::atan2(local[1], x) * RAD_TO_HOURS;
@@ -142,10 +148,7 @@ double SkyAt::starAltitude_deg(const double icrs[3], Refraction refraction) cons
     double proper[3], local[3];
     properDirection(icrs, proper);
     localVector(proper, local);
-    double altitude_deg = std::atan2(local[2], std::sqrt(local[0] * local[0] + local[1] * local[1])) * RAD_TO_DEG;
-    if (refraction == Refraction::bennett)
-        altitude_deg += bennettRefraction_deg(altitude_deg);
-    return altitude_deg;
+    return altitudeOf_deg(local, refraction);
 }
 
 double SkyAt::sunAltitude_deg(Refraction refraction) const

@@ -66,7 +66,6 @@ private:
     Site site_;
     JulianDate utc_;
     eraASTROM astrom_;
-    double eo_rad_;                  // equation of the origins, radians
     double toHaDec_[3][3];           // GCRS to -HA, Dec axes: bpn, Earth rotation, polar motion
     double sunProper_[3];            // unit vectors to the Sun and the Moon after aberration, GCRS
     double moonProper_[3];

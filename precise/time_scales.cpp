@@ -49,9 +49,9 @@ LeapState& loadedState()
 {
     static LeapState& state = [] () -> LeapState& {
         LeapState& s = rawState();
-        std::string ignored;
-        if (std::ifstream(SYSTEM_LEAP_SECONDS))
-            loadInto(s, SYSTEM_LEAP_SECONDS, ignored);
+        std::string error;
+        if (std::ifstream(SYSTEM_LEAP_SECONDS) && !loadInto(s, SYSTEM_LEAP_SECONDS, error))
+            std::fprintf(stderr, "warning: %s; leap seconds from ERFA's built-in table instead\n", error.c_str());
         return s;
     }();
     return state;

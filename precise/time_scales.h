@@ -32,7 +32,8 @@ struct LeapTable {
 inline constexpr const char* SYSTEM_LEAP_SECONDS = "/usr/share/zoneinfo/leap-seconds.list";
 
 // The table in use. The first call reads SYSTEM_LEAP_SECONDS when it exists
-// and is well formed, else keeps ERFA's table (whose expiry is taken as
+// and is well formed (a malformed one is named in a warning on stderr), else
+// keeps ERFA's table (whose expiry is taken as
 // 2027-01-01, the first year ERFA 2.0.0 itself calls dubious). Call it once
 // at start-up, before any threads: every routine below calls it, and after
 // the first call it only reads.

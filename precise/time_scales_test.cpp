@@ -88,6 +88,18 @@ TEST_F(LeapSeconds, WithoutAFileErfasTableServesAndExpiresWhereErfaDoubts)
     EXPECT_NEAR(precise::taiMinusUtc_s(precise::utcFromCalendar(2020, 3, 1, 0, 0, 0.0)), 37.0, 1e-6);
 }
 
+TEST_F(LeapSeconds, LinesEndingInCrLfAreRead)
+{
+    std::ifstream in(FIXTURE, std::ios::binary);
+    std::string text, line;
+    while (std::getline(in, line))
+        text += line + "\r\n";
+    std::string error;
+    ASSERT_TRUE(precise::loadLeapSeconds(writeFile(text), error)) << error;
+    EXPECT_EQ(precise::leapSeconds().expiresJdUtc, jdOf(2027, 6, 28));
+    EXPECT_NEAR(precise::taiMinusUtc_s(precise::utcFromCalendar(2017, 1, 1, 0, 0, 0.0)), 37.0, 1e-6);
+}
+
 TEST_F(LeapSeconds, WarnsOncePastExpiry)
 {
     std::string error;
