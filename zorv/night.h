@@ -136,10 +136,11 @@ struct STARSEARCH {
     }
 };
 
-// Searches one star over one night. In ONLY mode a star with no eclipse
-// window at any mark step under a dark sky cannot be listed and comes back
-// at once with every flag false; otherwise the flags are those of the whole
-// night, and the steps are filled when the star is listed.
+// Searches one star over one night. In ONLY mode a star that cannot be
+// listed for want of an observable minimum (no eclipse window at a mark step
+// under a dark sky, or none of those within the limit) comes back as soon as
+// that is known, with every flag false; otherwise the flags are those of the
+// whole night, and the steps are filled when the star is listed.
 //   zenithLimit_deg  the observer's limit, 20..90
 STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zenithLimit_deg,
                        const SITECONFIG& config, LISTING mode);
