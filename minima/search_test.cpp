@@ -86,6 +86,29 @@ TEST(SkyTable, LightTimeAndArrivalAgreeWithTheLibrary)
     }
 }
 
+TEST(SkyTable, SunAndMoonBetweenTheGridInstants)
+{
+    precise::leapSeconds();
+    for (char letter : {'A', 'D'}) {
+        minima::SiteSpec site;
+        ASSERT_TRUE(minima::builtinSite(letter, site));
+        const minima::SkyTable sky(site, 2026, 12, 24, 2, minima::EpochScale::hjdUtc, 4);
+        const double star[2] = {1.2, 0.3};
+        double worstSun = 0, worstSeparation = 0, worstIllumination = 0;
+        for (double t = sky.nightStart_jd(0) - 0.3; t < sky.nightEnd_jd(1) + 0.3; t += 7.3 / 1440) {
+            const precise::SkyAt exact(sky.site(), {t, 0.0});
+            worstSun = std::max(worstSun, std::fabs(sky.sunAltitude_deg(t) - exact.sunAltitude_deg()));
+            worstSeparation = std::max(worstSeparation, std::fabs(sky.moonSeparation_deg(t, star[0], star[1]) -
+                                                                  exact.moonSeparation_deg(star[0], star[1])));
+            worstIllumination =
+                std::max(worstIllumination, std::fabs(sky.moonIlluminatedFraction(t) - exact.moonIlluminatedFraction()));
+        }
+        EXPECT_LT(worstSun, 2.0 / 3600) << letter;        // the Sun within 2 arcseconds
+        EXPECT_LT(worstSeparation, 0.002) << letter;      // the Moon's distance written to 0.01 deg
+        EXPECT_LT(worstIllumination, 0.0005) << letter;   // its lit fraction written to 0.001
+    }
+}
+
 TEST(SkyTable, NightsRunFromSunsetToSunrise)
 {
     precise::leapSeconds();
@@ -212,6 +235,20 @@ TEST(Search, LimitsDecideWhatIsListed)
     minima::searchStar(late.sky, late.target, minima::CONDITIONS(late.sky, limits), events);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].observableFraction, 1.0);
+
+    // A skyline at 50 deg all round, sampled, and a 50 deg altitude limit,
+    // worked out from the star's daily arc, give the same observable share.
+    limits = {};
+    limits.minAltitude_deg = 50;
+    events.clear();
+    minima::searchStar(late.sky, late.target, minima::CONDITIONS(late.sky, limits), events);
+    limits.minAltitude_deg = 30;
+    limits.horizon = {{0, 50}, {120, 50}, {240, 50}};
+    minima::searchStar(late.sky, late.target, minima::CONDITIONS(late.sky, limits), events);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_GT(events[0].observableFraction, 0.1);
+    EXPECT_LT(events[0].observableFraction, e.observableFraction - 0.05);
+    EXPECT_NEAR(events[1].observableFraction, events[0].observableFraction, 1e-3);
 
     // A horizon profile high in the star's direction hides the minimum.
     limits = {};

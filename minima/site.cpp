@@ -3,8 +3,10 @@
 #include "zorv/sites/sites.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -193,7 +195,7 @@ bool readSiteFile(const std::string& path, SiteSpec& site, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot be opened";
+        error = path + ": cannot be opened: " + std::strerror(errno);
         return false;
     }
     // A site file is a few lines; anything much larger is not one.

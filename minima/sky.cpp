@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 namespace minima {
@@ -12,6 +13,7 @@ namespace minima {
 namespace {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr double DEG = std::numbers::pi / 180.0;
 
 // Runs work(i) for i in 0..count-1 on up to `jobs` threads.
 template <class Work>
@@ -70,11 +72,13 @@ SkyTable::SkyTable(const SiteSpec& site, int firstYear, int firstMonth, int firs
     first_jd_ = firstNoon - MARGIN_DAYS;
     const std::size_t count = static_cast<std::size_t>(std::ceil(span / SKY_STEP_DAYS)) + 1;
     sky_.resize(count);
-    sunAltitude_.resize(count);
+    sinSunAltitude_.resize(count);
     moonIllum_.resize(count);
     parallelFor(count, jobs, [&](std::size_t i) {
         sky_[i].emplace(site_, precise::JulianDate{gridTime(i), 0.0});
-        sunAltitude_[i] = sky_[i]->sunAltitude_deg();
+        // The sine of the altitude, a smooth function of time even where the
+        // Sun passes near the zenith (the altitude itself has a sharp top there).
+        sinSunAltitude_[i] = std::sin(sky_[i]->sunAltitude_deg() * DEG);
         moonIllum_[i] = sky_[i]->moonIlluminatedFraction();
     });
 
@@ -101,37 +105,47 @@ SkyTable::SkyTable(const SiteSpec& site, int firstYear, int firstMonth, int firs
     findNights(site.zone, firstYear, firstMonth, firstDay, nights);
 }
 
-double SkyTable::interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd)
+double SkyTable::interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd,
+                             int points)
 {
+    // Lagrange's formula on the `points` grid values around the instant (half before, half after).
     const double x = (utc_jd - first_jd) / step_days;
+    const std::ptrdiff_t half = points / 2;
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(values.size()) - 1;
-    std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), 1, last - 2);
-    const double u = x - static_cast<double>(i);  // 0..1 between points i and i+1
-    const double y0 = values[i - 1], y1 = values[i], y2 = values[i + 1], y3 = values[i + 2];
-    return y1 + u * ((y2 - y0) / 2 + u * ((2 * y0 - 5 * y1 + 4 * y2 - y3) / 2 + u * (3 * (y1 - y2) + y3 - y0) / 2));
+    const std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), half - 1, last - half);
+    const std::ptrdiff_t from = i - half + 1;
+    double sum = 0;
+    for (std::ptrdiff_t j = 0; j < points; ++j) {
+        double weight = 1;
+        for (std::ptrdiff_t k = 0; k < points; ++k)
+            if (k != j)
+                weight *= (x - static_cast<double>(from + k)) / static_cast<double>(j - k);
+        sum += weight * values[from + j];
+    }
+    return sum;
 }
 
 double SkyTable::sunAltitude_deg(double utc_jd) const
 {
-    const double lastInner = gridTime(sky_.size() - 2);
-    if (utc_jd >= gridTime(1) && utc_jd <= lastInner)
-        return interpolate(sunAltitude_, first_jd_, SKY_STEP_DAYS, utc_jd);
+    if (utc_jd >= interpolatedFrom_jd() && utc_jd <= interpolatedTo_jd())
+        return std::asin(std::clamp(interpolate(sinSunAltitude_, first_jd_, SKY_STEP_DAYS, utc_jd, SUN_POINTS), -1.0, 1.0)) / DEG;
     return precise::SkyAt(site_, {utc_jd, 0.0}).sunAltitude_deg();
 }
 
 double SkyTable::moonIlluminatedFraction(double utc_jd) const
 {
-    return std::clamp(interpolate(moonIllum_, first_jd_, SKY_STEP_DAYS, utc_jd), 0.0, 1.0);
+    return std::clamp(interpolate(moonIllum_, first_jd_, SKY_STEP_DAYS, utc_jd, 4), 0.0, 1.0);
 }
 
 double SkyTable::moonSeparation_deg(double utc_jd, double raJ2000_rad, double decJ2000_rad) const
 {
-    const double x = (utc_jd - first_jd_) / SKY_STEP_DAYS;
-    const std::size_t i = static_cast<std::size_t>(std::clamp(std::floor(x), 0.0, static_cast<double>(sky_.size() - 2)));
-    const double u = std::clamp(x - static_cast<double>(i), 0.0, 1.0);
-    const double a = sky_[i]->moonSeparation_deg(raJ2000_rad, decJ2000_rad);
-    const double b = sky_[i + 1]->moonSeparation_deg(raJ2000_rad, decJ2000_rad);
-    return a + u * (b - a);
+    // A cubic through the separations at the four grid instants around the time.
+    const double x = std::clamp((utc_jd - first_jd_) / SKY_STEP_DAYS, 1.0, static_cast<double>(sky_.size() - 3));
+    const std::size_t i = static_cast<std::size_t>(std::floor(x));
+    std::vector<double> around(4);
+    for (std::size_t j = 0; j < 4; ++j)
+        around[j] = sky_[i - 1 + j]->moonSeparation_deg(raJ2000_rad, decJ2000_rad);
+    return interpolate(around, gridTime(i - 1), SKY_STEP_DAYS, utc_jd, 4);
 }
 
 const precise::SkyAt& SkyTable::skyNear(double utc_jd) const
@@ -142,9 +156,9 @@ const precise::SkyAt& SkyTable::skyNear(double utc_jd) const
 
 Vector3 SkyTable::observer_s(double utc_jd) const
 {
-    return {interpolate(observer_[0], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd),
-            interpolate(observer_[1], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd),
-            interpolate(observer_[2], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd)};
+    return {interpolate(observer_[0], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd, 4),
+            interpolate(observer_[1], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd, 4),
+            interpolate(observer_[2], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd, 4)};
 }
 
 double SkyTable::scaleOffset_s(double utc_jd) const

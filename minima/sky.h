@@ -1,6 +1,6 @@
 // What does not depend on the star, worked out once for the whole run: the
 // Sun, the Moon and the Earth's rotation on a grid of instants (precise::SkyAt
-// every 30 minutes), the observer's position for the light time (hourly),
+// every hour), the observer's position for the light time (hourly),
 // and the nights from sunset to sunrise.
 #pragma once
 
@@ -49,8 +49,8 @@ public:
     double moonSeparation_deg(double utc_jd, double raJ2000_rad, double decJ2000_rad) const;
 
     // The span in which the Sun and Moon are interpolated (JD UTC).
-    double interpolatedFrom_jd() const { return gridTime(1); }
-    double interpolatedTo_jd() const { return gridTime(sky_.size() - 2); }
+    double interpolatedFrom_jd() const { return gridTime(SUN_POINTS / 2 - 1); }
+    double interpolatedTo_jd() const { return gridTime(sky_.size() - SUN_POINTS / 2); }
 
     // The grid instant nearest a time within the grid, and its SkyAt.
     const precise::SkyAt& skyNear(double utc_jd) const;
@@ -64,13 +64,15 @@ public:
 
 private:
     double gridTime(std::size_t i) const { return first_jd_ + static_cast<double>(i) * SKY_STEP_DAYS; }
-    // 4-point Lagrange interpolation of values on a uniform grid.
-    static double interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd);
+    // Lagrange interpolation through `points` values (even) of a uniform grid.
+    static double interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd,
+                              int points);
     Vector3 observer_s(double utc_jd) const;        // light-time vector, seconds per unit direction
     double scaleOffset_s(double utc_jd) const;      // catalogue scale minus UTC, seconds (TDB-UTC for BJD)
     void findNights(const std::string& zone, int year, int month, int day, int nights);
 
-    static constexpr double SKY_STEP_DAYS = 30.0 / 1440.0;   // 30 minutes
+    static constexpr double SKY_STEP_DAYS = 1.0 / 24.0;      // 1 hour
+    static constexpr int SUN_POINTS = 6;  // a quintic: the Sun's altitude within an arcsecond at hourly points
     static constexpr double LIGHT_STEP_DAYS = 1.0 / 24.0;    // 1 hour
     static constexpr double MARGIN_DAYS = 1.5;
 
@@ -78,7 +80,7 @@ private:
     EpochScale epochs_;
     double first_jd_ = 0;
     std::vector<std::optional<precise::SkyAt>> sky_;
-    std::vector<double> sunAltitude_;
+    std::vector<double> sinSunAltitude_;
     std::vector<double> moonIllum_;
     double lightFirst_jd_ = 0;
     std::array<std::vector<double>, 3> observer_;  // seconds per unit direction, x y z

@@ -122,7 +122,9 @@ struct FIELD {
 
 std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
 {
-    auto number = [](const char* name, double v, int decimals) { return FIELD{name, FIELD::number, fixed(v, decimals)}; };
+    auto number = [](const char* name, double v, int decimals) {
+        return std::isfinite(v) ? FIELD{name, FIELD::number, fixed(v, decimals)} : FIELD{name, FIELD::none, ""};
+    };
     auto maybe = [](const char* name, const auto& v, int decimals) {
         return v ? FIELD{name, FIELD::number, fixed(*v, decimals)} : FIELD{name, FIELD::none, ""};
     };

@@ -24,6 +24,8 @@ void help(const char* program)
         "  binaries from a star catalogue into a report file, 124 columns wide.\n"
         "  catalogue   star catalogue (\".CAT\" is added when the name has no\n"
         "              extension); asked for when not given\n"
+        "  --night     taken, as by the suite's screen programs, and changes nothing:\n"
+        "              the planner writes no colours (its text is in the terminal's own)\n"
         "  --help      this text\n"
         "  --version   the version\n"
         "\n"
@@ -74,6 +76,8 @@ int main(int argc, char** argv)
             std::puts(version.c_str());
             return 0;
         }
+        if (!optionsEnded && std::strcmp(arg, "--night") == 0)
+            continue;  // the night palette: there are no colours to change
         if (!optionsEnded && std::strcmp(arg, "--") == 0) {
             optionsEnded = true;
         } else if (!optionsEnded && arg[0] == '-') {
