@@ -1,7 +1,7 @@
 // Helpers for driving the whole calculator on a test console.
 #pragma once
 
-#include "console/cp437.h"
+#include "console/golden_screen.h"
 #include "console/test_console.h"
 #include "kelvaris/kelvaris.h"
 
@@ -125,35 +125,14 @@ inline std::string goldenScreen(const console::TestConsole& con)
             return '?';
         }
     };
-    std::string out;
-    for (int row = 1; row <= console::ROWS; ++row)
-        out += console::cp437ToUtf8(con.row(row)) + "\n";
-    out += "attributes:\n";
-    for (int row = 1; row <= console::ROWS; ++row) {
-        for (int col = 1; col <= console::COLUMNS; ++col)
-            out.push_back(letter(con.attrAt(col, row)));
-        out += "\n";
-    }
-    return out;
+    return console::goldenScreenText(con, letter);
 }
 
-// The screen compared byte for byte with the golden file KELVARIS_TESTDATA/name.
-// With SUITE_UPDATE_GOLDEN=1 in the environment the file is written instead
-// (to be reviewed by eye before it is committed).
+// The screen compared byte for byte with the golden file KELVARIS_TESTDATA/name
+// (SUITE_UPDATE_GOLDEN=1 writes it instead).
 inline ::testing::AssertionResult matchesGolden(const console::TestConsole& con, const std::string& name)
 {
-    const std::filesystem::path path = std::filesystem::path(KELVARIS_TESTDATA) / name;
-    const std::string got = goldenScreen(con);
-    if (const char* update = std::getenv("SUITE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary) << got;
-        return ::testing::AssertionSuccess();
-    }
-    const std::string want = readFile(path);
-    if (want.empty())
-        return ::testing::AssertionFailure() << "no golden file " << path << "; the screen is:\n" << got;
-    if (want == got)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the screen differs from " << path << ":\n" << got;
+    return console::matchesGoldenFile(goldenScreen(con), std::filesystem::path(KELVARIS_TESTDATA) / name);
 }
 
 }  // namespace kelvaris::testing

@@ -22,9 +22,15 @@ constexpr double ROTATION_RAD_PER_DAY = TWO_PI * 1.00273781191135448;
 constexpr double DROP_MARGIN_DEG = 1.0;
 // Shorter periods are not eclipsing binaries and would flood the search, days.
 constexpr double SHORTEST_PERIOD_DAYS = 1e-4;
+// An epoch so many cycles away leaves the cycles of the run unresolved in a
+// double (a millionth of a period at worst here); such a star is dropped.
+constexpr double MOST_CYCLES = 1e10;
+constexpr double J2000_JD = 2451545.0;
 // How far outside the night a minimum on the catalogue's time scale can lie
 // and still arrive within it: light time (under 0.006 d) and TDB - UTC (under 0.001 d).
 constexpr double CANDIDATE_MARGIN_DAYS = 0.02;
+// More minima of one kind in one night than a period of SHORTEST_PERIOD_DAYS gives.
+constexpr double MAX_CANDIDATES_PER_NIGHT = 2.0 / SHORTEST_PERIOD_DAYS;
 // The observable part of an eclipse is sampled this often at least, then
 // each change is pinned down by bisection, days.
 constexpr double SAMPLE_STEP_DAYS = 5.0 / 1440.0;
@@ -79,7 +85,8 @@ Vector3 toJ2000(double ra_hours, double dec_deg, double equinox_year)
 bool makeTarget(const core::STARREC& star, const std::string& nameLine, std::uint64_t order, double latitude_deg,
                 const LIMITS& limits, TARGET& target)
 {
-    if (!(star.period_days >= SHORTEST_PERIOD_DAYS) || !std::isfinite(star.period_days) || !std::isfinite(star.epoch_jd))
+    if (!(star.period_days >= SHORTEST_PERIOD_DAYS) || !std::isfinite(star.period_days) ||
+        !(std::fabs(star.epoch_jd - J2000_JD) / star.period_days < MOST_CYCLES))
         return false;
     const Vector3 s = toJ2000(star.ra_hours, star.dec_deg, star.equinox_year);
     const double dec = std::asin(std::clamp(s[2], -1.0, 1.0));
@@ -314,8 +321,13 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
             const double zero = target.epoch_jd + branches[b].phase * P;
             const double first = std::ceil((nightStart - CANDIDATE_MARGIN_DAYS - zero) / P);
             const double last = std::floor((nightEnd + CANDIDATE_MARGIN_DAYS - zero) / P);
-            for (double k = first; k <= last; ++k) {
-                const double minimum = zero + k * P;  // on the catalogue's time scale
+            // Counted in whole cycles, so that an epoch too far away to resolve
+            // single cycles still gives a finite loop.
+            const double cycles = last - first;
+            if (!(cycles >= 0 && cycles <= MAX_CANDIDATES_PER_NIGHT))
+                continue;
+            for (long i = 0; i <= static_cast<long>(cycles); ++i) {
+                const double minimum = zero + (first + static_cast<double>(i)) * P;  // on the catalogue's time scale
                 double lightTime = 0;
                 const double minUtc = sky.arrivalUtc_jd(minimum, target.s, lightTime);
                 if (minUtc < nightStart || minUtc >= nightEnd)

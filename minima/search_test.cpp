@@ -278,6 +278,12 @@ TEST(Search, LimitsDecideWhatIsListed)
     star.dec_deg = latitude;
     star.period_days = 0;
     EXPECT_FALSE(minima::makeTarget(star, "x", 0, latitude, limits, target));
+    // An epoch too many cycles away to tell one cycle from the next.
+    star.period_days = 0.5;
+    star.epoch_jd = 1e15;
+    EXPECT_FALSE(minima::makeTarget(star, "x", 0, latitude, limits, target));
+    star.epoch_jd = 2400000;
+    EXPECT_TRUE(minima::makeTarget(star, "x", 0, latitude, limits, target));
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ CalendarTime calendarUtc(JulianDate utc)
 {
     leapSeconds();
     int year, month, day, hmsf[4];
-    if (eraD2dtf("UTC", 0, utc.jd1, utc.jd2, &year, &month, &day, hmsf) < 0)
+    if (!std::isfinite(utc.value()) || eraD2dtf("UTC", 0, utc.jd1, utc.jd2, &year, &month, &day, hmsf) < 0)
         return {0, 0, 0, 0, 0, 0};
     return {year, month, day, hmsf[0], hmsf[1], hmsf[2]};
 }
@@ -328,6 +328,8 @@ CalendarTime calendarUtc(JulianDate utc)
 std::string isoUtc(JulianDate utc)
 {
     CalendarTime t = calendarUtc(utc);
+    if (t.month == 0)
+        return {};
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);

@@ -73,10 +73,12 @@ JulianDate utcFromTt(JulianDate tt);
 JulianDate utcFromTdb(JulianDate tdb);
 
 // The instant as "2026-12-24T16:21:07Z", seconds rounded to the whole second
-// with the carry into minutes, hours and days (eraD2dtf; a leap second reads :60).
+// with the carry into minutes, hours and days (eraD2dtf; a leap second reads :60);
+// empty for an instant without a date (NaN).
 std::string isoUtc(JulianDate utc);
 
-// Calendar fields of a UTC instant rounded to the whole second (eraD2dtf).
+// Calendar fields of a UTC instant rounded to the whole second (eraD2dtf);
+// all zero for an instant ERFA cannot place (NaN, or before -4799).
 struct CalendarTime {
     int year, month, day, hour, minute, second;
 };

@@ -42,6 +42,12 @@ SysSeconds sysMinutes(JulianDate utc)
     return SysSeconds{seconds{static_cast<long long>(std::floor(unix_s / 60.0 + 0.5)) * 60}};
 }
 
+// The zone, or null when unknown or when the instant has no calendar date.
+const date::time_zone* zoneFor(const std::string& ianaName, JulianDate utc)
+{
+    return std::isfinite(utc.value()) && calendarUtc(utc).month != 0 ? findZone(ianaName) : nullptr;
+}
+
 int offsetAt(const date::time_zone* zone, SysSeconds t)
 {
     return zone ? static_cast<int>(zone->get_info(t).offset.count()) : 0;
@@ -56,12 +62,13 @@ bool zoneExists(const std::string& ianaName)
 
 int utcOffset_s(const std::string& ianaName, JulianDate utc)
 {
-    return offsetAt(findZone(ianaName), sysSeconds(utc));
+    const date::time_zone* zone = zoneFor(ianaName, utc);
+    return zone ? offsetAt(zone, sysSeconds(utc)) : 0;
 }
 
 std::string isoLocal(const std::string& ianaName, JulianDate utc)
 {
-    const date::time_zone* zone = findZone(ianaName);
+    const date::time_zone* zone = zoneFor(ianaName, utc);
     if (!zone)
         return {};
     SysSeconds t = sysSeconds(utc);
@@ -75,7 +82,7 @@ std::string isoLocal(const std::string& ianaName, JulianDate utc)
 
 std::string localDate(const std::string& ianaName, JulianDate utc)
 {
-    const date::time_zone* zone = findZone(ianaName);
+    const date::time_zone* zone = zoneFor(ianaName, utc);
     if (!zone)
         return {};
     SysSeconds t = sysSeconds(utc);
@@ -84,7 +91,7 @@ std::string localDate(const std::string& ianaName, JulianDate utc)
 
 std::string localHhmm(const std::string& ianaName, JulianDate utc)
 {
-    const date::time_zone* zone = findZone(ianaName);
+    const date::time_zone* zone = zoneFor(ianaName, utc);
     if (!zone)
         return {};
     SysSeconds t = sysMinutes(utc);

@@ -1,7 +1,7 @@
 // Local civil time from an IANA zone name ("Europe/Prague"), summer time
 // included, from the system's tz database (/usr/share/zoneinfo, through the
-// date library's OS tzdb). An unknown zone gives an offset of 0 and empty
-// texts: check zoneExists first.
+// date library's OS tzdb). An unknown zone, or an instant without a date
+// (NaN), gives an offset of 0 and empty texts: check zoneExists first.
 #pragma once
 
 #include "precise/time_scales.h"

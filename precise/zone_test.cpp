@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using precise::JulianDate;
@@ -41,8 +43,14 @@ TEST(Zone, LocalTimeToUtc)
     EXPECT_EQ(iso(precise::utcFromLocal("Europe/Prague", 2026, 10, 25, 2, 30)), "2026-10-25T00:30:00Z");  // twice
 }
 
-TEST(Zone, UnknownZonesAreRefused)
+TEST(Zone, UnknownZonesAndUndatedInstantsGiveNoText)
 {
+    const JulianDate undated{std::nan(""), 0.0};
+    EXPECT_EQ(precise::isoUtc(undated), "");
+    EXPECT_EQ(precise::isoLocal("Europe/Prague", undated), "");
+    EXPECT_EQ(precise::localHhmm("Europe/Prague", undated), "");
+    EXPECT_EQ(precise::utcOffset_s("Europe/Prague", undated), 0);
+
     for (const char* name : {"Europe/Atlantis", "", "../../etc/passwd", "CET\n"}) {
         EXPECT_FALSE(precise::zoneExists(name)) << name;
         EXPECT_EQ(precise::isoLocal(name, precise::utcFromCalendar(2026, 12, 24, 0, 0, 0.0)), "");
