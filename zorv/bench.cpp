@@ -1,17 +1,25 @@
-// Speed of the planner's computation: the stars of a catalogue over 30
-// nights, as star-nights per second on one core, with the peak resident
-// memory. Run: zorv_bench [--benchmark_filter=...]; the catalogue is the
-// real one when the shared data is present, else the example.
+// Speed of the planner: whole runs as the program makes them (the catalogue
+// read, every star searched, the report's lines formed and written to a
+// report file that is committed), and beside them the search alone. Figures
+// in star-nights per second with the peak resident memory.
+// Run: zorv_bench [--benchmark_filter=...]; the catalogue is the real one
+// when the shared data is present, else the example; ZORV_BENCH_CATALOGUE
+// names another (e.g. one made by examples/make_synthetic_catalogue.py).
+#include "console/line_terminal.h"
 #include "core/catalogue.h"
+#include "zorv/dialogue.h"
 #include "zorv/night.h"
-#include "zorv/report.h"
+#include "zorv/planner.h"
 #include "zorv/sites/sites.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,6 +30,8 @@ constexpr int NIGHTS = 30;
 
 fs::path cataloguePath()
 {
+    if (const char* named = std::getenv("ZORV_BENCH_CATALOGUE"); named && *named)
+        return named;
     const fs::path real = fs::path(SUITE_SHARED_DATA) / "catalogues" / "real-all.cat";
     return fs::exists(real) ? real : fs::path(SUITE_EXAMPLES) / "binaries.cat";
 }
@@ -33,50 +43,62 @@ double peakResidentMiB()
     return usage.ru_maxrss / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-// What a run does per night: read the catalogue afresh, search every star,
-// build the lines of the listed ones (here into memory instead of a file).
-void BM_NightsOverCatalogue(benchmark::State& state)
+long countStars(const fs::path& path)
 {
-    const fs::path path = cataloguePath();
-    const zorv::LISTING mode = state.range(0) ? zorv::LISTING::ALL : zorv::LISTING::ONLY;
-    long starNights = 0, listed = 0;
-    std::size_t reportBytes = 0;
+    core::CatalogueReader reader;
+    long stars = 0;
+    core::CatalogueEntry entry;
+    if (reader.open(path))
+        while (reader.next(entry) == core::CatalogueReader::ENTRY)
+            ++stars;
+    return stars;
+}
+
+// A whole run of 30 nights from 14 November 2000 at build A, answers piped
+// and output redirected, the report in a scratch folder.
+//   range(0)  0 ONLY, 1 ALL
+//   range(1)  threads (0: every core)
+void BM_WholeRun(benchmark::State& state)
+{
+    const fs::path catalogue = fs::absolute(cataloguePath());
+    const fs::path folder = fs::temp_directory_path() / ("zorv_bench_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    // The report named R, so R.ZRV in the scratch folder, not beside the catalogue.
+    const std::string answers = std::string("NR\n\n") + (state.range(0) ? "A" : "O") + "14 11 2000\n" +
+                                std::to_string(NIGHTS) + "\n\n";
+    const zorv::RunOptions options{static_cast<unsigned>(state.range(1))};
+    const long stars = countStars(catalogue);
+    std::uintmax_t reportBytes = 0;
     for (auto _ : state) {
-        zorv::DATE date{14, 11, 2000};
-        for (int n = 0; n < NIGHTS; ++n) {
-            const zorv::NIGHTGRID grid = zorv::MAKENIGHT(date, zorv::SITE_A);
-            core::CatalogueReader reader;
-            if (!reader.open(path)) {
-                state.SkipWithError(reader.error().message.c_str());
-                return;
-            }
-            core::CatalogueEntry entry;
-            while (reader.next(entry) == core::CatalogueReader::ENTRY) {
-                const core::STARREC star = core::PLANNERSTAR(entry);
-                ++starNights;
-                if (star.period_days == 0)
-                    continue;
-                const zorv::STARNIGHT r = zorv::SEARCHSTAR(star, grid, 75, zorv::SITE_A, mode);
-                if (r.listed(mode)) {
-                    ++listed;
-                    reportBytes += zorv::PHASELINE(star.name, r.phaseChart).size() +
-                                   zorv::ZENITHLINE(star.name, r.zenithChart).size();
-                }
-            }
-            date = grid.morning;
+        std::istringstream in(answers);
+        std::ostringstream out, err;
+        console::LineTerminal terminal(in, out, err, {});
+        zorv::TerminalDialogue dialogue(terminal);
+        if (zorv::RUNPLANNER(zorv::SITE_A, dialogue, folder, catalogue.string(), options) != 0) {
+            state.SkipWithError(err.str().c_str());
+            break;
         }
+        reportBytes = fs::file_size(folder / "R.ZRV");
     }
-    state.counters["star_nights_per_s"] = benchmark::Counter(static_cast<double>(starNights), benchmark::Counter::kIsRate);
-    state.counters["listed_per_night"] = static_cast<double>(listed) / (state.iterations() * NIGHTS);
-    state.counters["report_MiB"] = reportBytes / state.iterations() / 1048576.0;
+    fs::remove_all(folder);
+    state.counters["star_nights_per_s"] =
+        benchmark::Counter(static_cast<double>(stars * NIGHTS), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["report_MiB"] = reportBytes / 1048576.0;
     state.counters["peak_RSS_MiB"] = peakResidentMiB();
 }
-BENCHMARK(BM_NightsOverCatalogue)->Arg(0)->Arg(1)->ArgNames({"all"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRun)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->ArgNames({"all", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// The search alone, with the records already in memory.
+// The search alone over one night, the stars already in memory: no reading,
+// no lines, no writes.
 void BM_SearchOnly(benchmark::State& state)
 {
-    std::vector<core::STARREC> stars;
+    std::vector<zorv::PLANSTAR> stars;
     core::CatalogueReader reader;
     if (!reader.open(cataloguePath())) {
         state.SkipWithError(reader.error().message.c_str());
@@ -84,16 +106,17 @@ void BM_SearchOnly(benchmark::State& state)
     }
     core::CatalogueEntry entry;
     while (reader.next(entry) == core::CatalogueReader::ENTRY)
-        if (core::PLANNERSTAR(entry).period_days != 0)
-            stars.push_back(core::PLANNERSTAR(entry));
+        if (const core::STARREC star = core::PLANNERSTAR(entry); star.period_days != 0)
+            stars.push_back(zorv::PLANNEDSTAR(star));
+    const zorv::LISTING mode = state.range(0) ? zorv::LISTING::ALL : zorv::LISTING::ONLY;
     const zorv::NIGHTGRID grid = zorv::MAKENIGHT({14, 11, 2000}, zorv::SITE_A);
     for (auto _ : state)
-        for (const core::STARREC& s : stars)
-            benchmark::DoNotOptimize(zorv::SEARCHSTAR(s, grid, 75, zorv::SITE_A, zorv::LISTING::ALL));
+        for (const zorv::PLANSTAR& s : stars)
+            benchmark::DoNotOptimize(zorv::SEARCHNIGHT(s, grid, 75, zorv::SITE_A, mode));
     state.counters["star_nights_per_s"] =
-        benchmark::Counter(static_cast<double>(stars.size() * state.iterations()), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(stars.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_SearchOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchOnly)->Arg(0)->Arg(1)->ArgNames({"all"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

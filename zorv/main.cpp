@@ -5,7 +5,9 @@
 #include "zorv/planner.h"
 #include "zorv/sites/sites.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +26,8 @@ void help(const char* program)
         "  binaries from a star catalogue into a report file, 124 columns wide.\n"
         "  catalogue   star catalogue (\".CAT\" is added when the name has no\n"
         "              extension); asked for when not given\n"
+        "  --jobs N    search on N threads (default: ZORV_JOBS, else every core;\n"
+        "              a small catalogue takes one)\n"
         "  --night     taken, as by the suite's screen programs, and changes nothing:\n"
         "              the planner writes no colours (its text is in the terminal's own)\n"
         "  --help      this text\n"
@@ -51,6 +55,19 @@ void help(const char* program)
         stdout);
 }
 
+// A number of threads as --jobs or ZORV_JOBS give it: a whole number from 1.
+constexpr unsigned MAX_JOBS = 1024;
+bool parseJobs(const char* text, unsigned& jobs)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || n < 1 || n > MAX_JOBS || text[0] == '-')
+        return false;
+    jobs = static_cast<unsigned>(n);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +80,11 @@ int main(int argc, char** argv)
     bool optionsEnded = false;
     std::optional<std::string> catalogue;
     bool badOption = false;
+    zorv::RunOptions runOptions;
+    if (const char* env = std::getenv("ZORV_JOBS"); env && *env && !parseJobs(env, runOptions.jobs)) {
+        std::fprintf(stderr, "%s: ZORV_JOBS=%.40s is not a number of threads (1 to %u)\n", program, env, MAX_JOBS);
+        return 2;
+    }
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (!optionsEnded && std::strcmp(arg, "--help") == 0) {
@@ -78,7 +100,15 @@ int main(int argc, char** argv)
         }
         if (!optionsEnded && std::strcmp(arg, "--night") == 0)
             continue;  // the night palette: there are no colours to change
-        if (!optionsEnded && std::strcmp(arg, "--") == 0) {
+        const bool jobsOption = std::strcmp(arg, "--jobs") == 0 || std::strncmp(arg, "--jobs=", 7) == 0;
+        if (!optionsEnded && jobsOption) {
+            const char* value = arg[6] == '=' ? arg + 7 : (i + 1 < argc ? argv[++i] : "");
+            if (!parseJobs(value, runOptions.jobs)) {
+                if (!badOption)
+                    std::fprintf(stderr, "%s: --jobs takes a number of threads (1 to %u)\n", program, MAX_JOBS);
+                badOption = true;
+            }
+        } else if (!optionsEnded && std::strcmp(arg, "--") == 0) {
             optionsEnded = true;
         } else if (!optionsEnded && arg[0] == '-') {
             if (!badOption)
@@ -100,7 +130,7 @@ int main(int argc, char** argv)
     std::filesystem::path here = std::filesystem::current_path(ec);
     if (ec)
         here = ".";
-    const int status = zorv::RUNPLANNER(zorv::ZORV_SITE, dialogue, here, catalogue);
+    const int status = zorv::RUNPLANNER(zorv::ZORV_SITE, dialogue, here, catalogue, runOptions);
     if (terminal.outputIsTerminal())
         terminal.endLine();  // the shell's prompt on a line of its own
     std::cout.flush();

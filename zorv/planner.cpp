@@ -4,13 +4,17 @@
 #include "core/calendar.h"
 #include "core/catalogue.h"
 #include "core/text.h"
+#include "zorv/block_workers.h"
 #include "zorv/night.h"
 #include "zorv/range_check.h"
 #include "zorv/report.h"
+#include "zorv/star_store.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +35,10 @@ constexpr std::string_view PROGRESS_STAR = "    - for STAR : ";
 // A terminal line rewritten for every star would cost more than the search
 // on a slow line, and nobody reads faster.
 constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
+
+// Stars searched as one piece of work: small enough that every thread has
+// several blocks of a night, large enough that handing them out costs little.
+constexpr std::size_t BLOCK_STARS = 512;
 
 // Ends the run with status 1 and a message.
 struct RunStop : std::runtime_error {
@@ -78,8 +86,8 @@ bool wholeDayInMonth(const DATE& date, bool anyMonth)
 
 class Run {
 public:
-    Run(const SITECONFIG& config, Dialogue& dialogue, const std::filesystem::path& directory)
-        : config_(config), io_(dialogue), directory_(directory)
+    Run(const SITECONFIG& config, Dialogue& dialogue, const std::filesystem::path& directory, const RunOptions& options)
+        : config_(config), io_(dialogue), directory_(directory), jobs_(options.jobs), stars_(options.starMemory_bytes)
     {
     }
 
@@ -96,10 +104,12 @@ private:
     // range error, the others ask again.
     bool fits(double value, double low, double high, const std::string& what);
     void night(int n, const DATE& evening, DATE& morning);
+    // Reads the catalogue into stars_ for a series of nights.
+    void readCatalogue();
     // The progress line: a night starts, a star is searched, a warning took
     // the line away. It is drawn at most every PROGRESS_INTERVAL unless now.
     void showProgress(int n);
-    void showStar(const std::string& name);
+    void showStar(std::string_view name);
     void redrawProgress();
     void drawProgress(bool now);
 
@@ -111,6 +121,10 @@ private:
     double zenithLimit_ = DEFAULT_ZENITH_LIMIT;
     LISTING mode_ = LISTING::ONLY;
     bool catalogueWarned_ = false;  // warnings about the catalogue are given on its first reading only
+    unsigned jobs_;
+    StarStore stars_;
+    bool starsRead_ = false;  // stars_ holds the catalogue as read for this series
+    std::unique_ptr<BlockWorkers> workers_;
     struct Progress {
         int night = 0;
         std::string star;
@@ -260,6 +274,7 @@ bool Run::series()
 
     io_.write(std::string(CRLF) + std::string(PROGRESS_START));
     progress_ = {};
+    starsRead_ = false;  // each series reads the catalogue as it is then
     for (int n = 1; n <= nights; ++n) {
         DATE morning;
         night(n, date, morning);
@@ -293,11 +308,11 @@ void Run::showProgress(int n)
     }
 }
 
-void Run::showStar(const std::string& name)
+void Run::showStar(std::string_view name)
 {
     if (!io_.rewritesLines())
         return;
-    progress_.star = name;
+    progress_.star.assign(name);
     drawProgress(false);
 }
 
@@ -329,15 +344,10 @@ void Run::drawProgress(bool now)
     progress_.lastDrawn = t;
 }
 
-void Run::night(int n, const DATE& evening, DATE& morning)
+void Run::readCatalogue()
 {
-    showProgress(n);
-    const NIGHTGRID grid = MAKENIGHT(evening, config_);
-    morning = grid.morning;
-
     // Only a plain file (or a folder, which fails to read with its own
-    // message): opening a named pipe waits for a writer without end, and a
-    // pipe could not be read again for the next night anyway.
+    // message): opening a named pipe waits for a writer without end.
     const std::filesystem::path path = resolve(directory_, catalogueName_);
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::status(path, ec);
@@ -348,12 +358,11 @@ void Run::night(int n, const DATE& evening, DATE& morning)
         throw RunStop(reader.error().message);
 
     const bool warnNow = !catalogueWarned_;
-    bool anyListed = false;
-    bool anyPlanned = false;
+    stars_.clear();
     core::CatalogueEntry entry;
     while (reader.next(entry) == core::CatalogueReader::ENTRY) {
         const core::STARREC star = core::PLANNERSTAR(entry);
-        showStar(star.name);
+        progress_.star = star.name;  // shown again after a warning
         if (star.period_days == 0) {
             // No phase without a period: the star is never listed.
             if (warnNow) {
@@ -363,14 +372,8 @@ void Run::night(int n, const DATE& evening, DATE& morning)
             }
             continue;
         }
-        anyPlanned = true;
-        const STARNIGHT result = SEARCHSTAR(star, grid, zenithLimit_, config_, mode_);
-        if (!result.listed(mode_))
-            continue;
-        if (!anyListed)
-            report_.writeNightHeader(grid.evening, grid.morning, config_);
-        anyListed = true;
-        report_.writeStar(star.name, result);
+        if (!stars_.add(PLANNEDSTAR(star)))
+            throw RunStop(stars_.error());
     }
     if (reader.status() == core::CatalogueReader::ERROR)
         throw RunStop(reader.error().message);
@@ -378,10 +381,68 @@ void Run::night(int n, const DATE& evening, DATE& morning)
         io_.warn("zorv: " + core::printableAscii(reader.warning()));
         redrawProgress();
     }
-    // An empty plan from a catalogue that gave no star is no success.
-    if (!anyPlanned)
-        throw RunStop(catalogueName_ + ": no star in this catalogue can be planned");
+    if (!stars_.finish())
+        throw RunStop(stars_.error());
     catalogueWarned_ = true;
+    starsRead_ = true;
+    const unsigned threads = SEARCHTHREADS(jobs_, stars_.size());
+    if (!workers_ || workers_->threads() != threads)
+        workers_ = std::make_unique<BlockWorkers>(threads);
+}
+
+void Run::night(int n, const DATE& evening, DATE& morning)
+{
+    showProgress(n);
+    const NIGHTGRID grid = MAKENIGHT(evening, config_);
+    morning = grid.morning;
+    if (!starsRead_)
+        readCatalogue();
+    // An empty plan from a catalogue that gave no star is no success.
+    if (stars_.size() == 0)
+        throw RunStop(catalogueName_ + ": no star in this catalogue can be planned");
+
+    // The blocks are searched on the workers and written here in their
+    // order: the report is the same whatever the number of threads.
+    const bool namesShown = io_.rewritesLines();
+    const std::size_t total = stars_.size();
+    const auto search = [&](std::size_t block, BLOCKLINES& out) {
+        thread_local std::vector<PLANSTAR> buffer;
+        const std::size_t first = block * BLOCK_STARS;
+        const std::size_t count = std::min(BLOCK_STARS, total - first);
+        const PLANSTAR* stars = stars_.stars(first, count, buffer, out.error);
+        if (!stars)
+            return;
+        char phaseChart[CHART_LENGTH], zenithChart[CHART_LENGTH];
+        for (std::size_t i = 0; i < count; ++i) {
+            const PLANSTAR& star = stars[i];
+            if (namesShown) {
+                out.names += star.nameText();
+                out.names += '\0';
+            }
+            const STARSEARCH result = SEARCHNIGHT(star, grid, zenithLimit_, config_, mode_);
+            if (!result.listed(mode_))
+                continue;
+            WRITECHARTS(result, grid, phaseChart, zenithChart);
+            APPENDSTARLINES(out.lines, star.nameText(), {phaseChart, CHART_LENGTH}, {zenithChart, CHART_LENGTH});
+        }
+    };
+    bool anyListed = false;
+    const auto write = [&](std::size_t, const BLOCKLINES& block) {
+        if (!block.error.empty())
+            throw RunStop(block.error);
+        for (std::size_t at = 0; at < block.names.size();) {
+            const std::size_t end = block.names.find('\0', at);
+            showStar(std::string_view(block.names).substr(at, end - at));
+            at = end + 1;
+        }
+        if (block.lines.empty())
+            return;
+        if (!anyListed)
+            report_.writeNightHeader(grid.evening, grid.morning, config_);
+        anyListed = true;
+        report_.writeStarLines(block.lines);
+    };
+    workers_->run((total + BLOCK_STARS - 1) / BLOCK_STARS, search, write);
     if (anyListed)
         report_.writeNightEnd();
 }
@@ -416,12 +477,19 @@ std::string REPORTNAME(const std::string& typed)
     return typed;
 }
 
+unsigned SEARCHTHREADS(unsigned jobs, std::size_t stars)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t blocks = (stars + BLOCK_STARS - 1) / BLOCK_STARS;
+    return static_cast<unsigned>(std::clamp<std::size_t>(jobs == 0 ? cores : jobs, 1, std::max<std::size_t>(blocks, 1)));
+}
+
 int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesystem::path& directory,
-               const std::optional<std::string>& catalogueArg)
+               const std::optional<std::string>& catalogueArg, const RunOptions& options)
 {
     std::string stopMessage;
     try {
-        Run run(config, dialogue, directory);
+        Run run(config, dialogue, directory, options);
         run.questions(catalogueArg);
         while (run.series()) {
         }

@@ -4,6 +4,7 @@
 
 #include "zorv/dialogue.h"
 #include "zorv/sites/site_config.h"
+#include "zorv/star_store.h"
 
 #include <filesystem>
 #include <optional>
@@ -26,7 +27,17 @@ std::string REPORTNAME(const std::string& typed);
 // catalogue) or at the end of input.
 //   directory       where relative file names are found (main passes the current directory)
 //   catalogueArg    the first command-line argument, if any
+struct RunOptions {
+    unsigned jobs = 0;  // threads searching the stars; 0: every core
+    // The catalogue's stars kept in memory up to this size, beyond it in a temporary file.
+    std::size_t starMemory_bytes = StarStore::MEMORY_BUDGET_BYTES;
+};
 int RUNPLANNER(const SITECONFIG& config, Dialogue& dialogue, const std::filesystem::path& directory,
-               const std::optional<std::string>& catalogueArg);
+               const std::optional<std::string>& catalogueArg, const RunOptions& options = {});
+
+// The threads of a run over a catalogue of that many stars: one for a small
+// catalogue, where threads would cost more than they give, else the jobs
+// asked for (0: every core), never more than there are blocks of stars.
+unsigned SEARCHTHREADS(unsigned jobs, std::size_t stars);
 
 }  // namespace zorv

@@ -95,13 +95,15 @@ protected:
         console::LineTerminal terminal(in, out, err, options);
         RecordingDialogue dialogue(terminal, tick);
         Session s;
-        s.status = zorv::RUNPLANNER(config, dialogue, dir_, catalogue);
+        s.status = zorv::RUNPLANNER(config, dialogue, dir_, catalogue, runOptions_);
         s.out = out.str();
         s.err = err.str();
         s.pausedMs = terminal.pausedMs();
         s.rewrites = dialogue.rewrites;
         return s;
     }
+
+    zorv::RunOptions runOptions_;
 };
 
 using zorv::test::ESC;
@@ -606,6 +608,67 @@ TEST_F(Planner, DateAndNightAnswersRefusedAndAskedAgain)
             EXPECT_EQ(get("T.ZRV"), straight[config]) << c.dateAnswer << " / " << c.nightsAnswer;
         }
     }
+}
+
+// A catalogue of many blocks of stars: the real one when present, else
+// stars spread over the sky with periods, durations and epochs of all sorts.
+std::string manyStars()
+{
+    const fs::path real = fs::path(SUITE_SHARED_DATA) / "catalogues" / "real-all.cat";
+    if (fs::exists(real)) {
+        std::ifstream in(real, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::cout << "real-all.cat absent under " << SUITE_SHARED_DATA << ": using generated stars\n";
+    std::string catalogue;
+    unsigned long x = 12345;
+    const auto next = [&](int range) {
+        x = x * 6364136223846793005ul + 1442695040888963407ul;
+        return static_cast<int>((x >> 33) % static_cast<unsigned long>(range));
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const double period = 0.2 + next(20000) / 1000.0;
+        catalogue += "G" + std::to_string(i) + "\r\n" + std::to_string(next(24)) + " " + std::to_string(next(60)) +
+                     " 0 " + std::to_string(next(160) - 80) + " " + std::to_string(next(60)) + " 0 2000.0 " +
+                     std::to_string(period * (0.03 + next(100) / 1000.0)) + " 0 " + std::to_string(period) + " " +
+                     std::to_string(2451000.0 + next(100000) / 1000.0) + (next(2) ? " 0.5" : " 0") + "\r\n";
+    }
+    return catalogue;
+}
+
+TEST_F(Planner, SameReportOnEveryNumberOfThreads)
+{
+    // The report of one thread, of several and of every core, with the stars
+    // in memory and in their temporary file, at every site (and in both
+    // modes at one).
+    put("R.CAT", manyStars());
+    struct Case {
+        const zorv::SITECONFIG* config;
+        const char* mode;
+    };
+    for (const Case c : {Case{&zorv::SITE_A, "O"}, Case{&zorv::SITE_A, "A"}, Case{&zorv::SITE_B, "O"},
+                         Case{&zorv::SITE_C, "O"}, Case{&zorv::SITE_D, "O"}, Case{&zorv::SITE_E, "O"}}) {
+        const std::string answers = std::string("\n\n") + c.mode + "14 11 2000\n10\n\n";
+        runOptions_ = {1, zorv::StarStore::MEMORY_BUDGET_BYTES};
+        const Session one = run(answers, "R", *c.config);
+        ASSERT_EQ(one.status, 0) << one.err;
+        const std::string report = get("R.ZRV");
+        ASSERT_GT(report.size(), 100000u);
+        for (const zorv::RunOptions options : {zorv::RunOptions{5, zorv::StarStore::MEMORY_BUDGET_BYTES},
+                                               zorv::RunOptions{0, zorv::StarStore::MEMORY_BUDGET_BYTES},
+                                               zorv::RunOptions{3, 10000}}) {
+            runOptions_ = options;
+            const Session s = run(answers, "R", *c.config);
+            ASSERT_EQ(s.status, 0) << s.err;
+            EXPECT_EQ(s.out, one.out);
+            EXPECT_TRUE(get("R.ZRV") == report) << "site " << c.config->label << ", mode " << c.mode << ", "
+                                                 << options.jobs << " threads, " << options.starMemory_bytes
+                                                 << " bytes of stars in memory";
+        }
+    }
+    EXPECT_EQ(zorv::SEARCHTHREADS(0, 100), 1u);  // a small catalogue: one thread
+    EXPECT_EQ(zorv::SEARCHTHREADS(4, 100000), 4u);
+    EXPECT_GE(zorv::SEARCHTHREADS(0, 100000), 1u);
 }
 
 }  // namespace

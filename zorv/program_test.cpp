@@ -131,6 +131,10 @@ TEST_F(Program, CommandLineOptionsBeforeAnythingElse)
         {"--version", 0, "zorv-a, version ", ""},
         {"-x", 2, "", "zorv-a: unknown option -x\nusage: zorv-a [catalogue]\n"},
         {"T.CAT --frobnicate", 2, "", "zorv-a: unknown option --frobnicate\n"},
+        {"T.CAT --jobs", 2, "", "zorv-a: --jobs takes a number of threads (1 to 1024)\n"},
+        {"--jobs=0 T.CAT", 2, "", "zorv-a: --jobs takes a number of threads (1 to 1024)\n"},
+        {"--jobs 2x T.CAT", 2, "", "zorv-a: --jobs takes a number of threads (1 to 1024)\n"},
+        {"--jobs 3 --help", 0, "usage: zorv-a [catalogue]\n", ""},
         {"-", 2, "", "zorv-a: unknown option -\n"},
         // After "--" a name may start with "-": here one that does not exist.
         {"-- -x", 1, "\r\nThis is the ZORV program !", ""},

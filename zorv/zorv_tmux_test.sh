@@ -89,13 +89,15 @@ tc_expect_shell_back
 
 # A terminal resized during the run: the width is read again, so the star's
 # name shows once there is room for it (none at 40 columns). The stars never
-# rise here, so 2,000 nights on one thread last some seconds and write
-# nothing.
-awk 'BEGIN { for (i = 0; i < 3000; i++) printf "S%d\r\n2 30 0 -80 0 0 2000.0 1.5 0.05 1.5 2451000.0 0.5\r\n", i }' \
+# rise here: 100,000 of them for 500 nights on one thread last some seconds
+# and write nothing. (Typed answers stay short of 40 columns, so no line
+# wraps and the shell's marker stays on the shorter screen after.)
+awk 'BEGIN { for (i = 0; i < 100000; i++) printf "S%d\r\n2 30 0 -80 0 0 2000.0 1.5 0.05 1.5 2451000.0 0.5\r\n", i }' \
     > "$TC_DIR/MANY.CAT"
 tc_resize 40 50
+tc_run "export ZORV_JOBS=1"
 tc_marker
-tc_run "ZORV_JOBS=1 $ZORV MANY"
+tc_run "$ZORV MANY"
 tc_wait_for "[Y] :"
 tc_keys y Enter
 tc_wait_for "[O] :"
@@ -104,16 +106,17 @@ tc_wait_for "[DD MM YYYY] :"
 tc_type "14 11 2000"
 tc_keys Enter
 tc_wait_for "to calculate :"
-tc_type "2000"
+tc_type "500"
 tc_keys Enter
 tc_wait_for "CALCULATING :    - for DAY :" 10
 tc_expect_no_screen "for STAR : S"
 tc_resize 80 25
 tc_wait_for "NEW DATE ?" 100
-tc_expect_screen "CALCULATING :    - for DAY : 2000    - for STAR : S2999"
+tc_expect_screen "CALCULATING :    - for DAY : 500    - for STAR : S99999"
 tc_keys n
 tc_wait_for "Thank You for"
 tc_expect_shell_back
+tc_run "unset ZORV_JOBS"
 
 # TERM=dumb: no control code at all, so the progress comes one line per
 # night as in a transcript; keys are still read one at a time without echo.
