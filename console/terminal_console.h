@@ -1,4 +1,5 @@
-// The console on a real terminal, through ncurses (wide-character build).
+// The console on a real terminal, driven through its terminfo entry (the
+// ncurses terminal database): one write per refresh of only what changed.
 //
 // A program opens it once in main() and hands it on as a console::Console&:
 //

@@ -114,6 +114,12 @@ double SkyTable::interpolate(const std::vector<double>& values, double first_jd,
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(values.size()) - 1;
     const std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), half - 1, last - half);
     const std::ptrdiff_t from = i - half + 1;
+    if (points == 4) {  // the cubic written out, as the light time asks for it on every candidate
+        const double u = x - static_cast<double>(i);
+        const double y0 = values[from], y1 = values[from + 1], y2 = values[from + 2], y3 = values[from + 3];
+        const double a = u + 1, b = u - 1, c = u - 2;  // distances from the nodes at -1, 1 and 2
+        return (-u * b * c * y0 + 3 * a * b * c * y1 - 3 * a * u * c * y2 + a * u * b * y3) / 6;
+    }
     double sum = 0;
     for (std::ptrdiff_t j = 0; j < points; ++j) {
         double weight = 1;
