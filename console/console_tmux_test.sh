@@ -135,6 +135,23 @@ for sig in TERM HUP QUIT; do
     tc_expect_shell_back
 done
 
+# ---- Ctrl-Z gives the shell its screen; fg draws the program's screen again ----
+tc_marker
+tc_run "$DEMO"
+tc_wait_for "Console demo"
+tc_keys C-z
+tc_wait_for "Stopped" 5
+[ "$(tc_alternate_on)" = 0 ] || tc_fail "stopped with the alternate screen still on"
+tc_expect_screen "$TC_MARKER"
+tc_run "fg"
+tc_wait_for "Console demo" 5
+[ "$(tc_alternate_on)" = 1 ] || tc_fail "after fg the demo is not on the alternate screen"
+tc_wait_for "Press arrows, Esc, F1-F10 or letters" 5
+tc_keys x
+tc_wait_for "120 'x'" 5
+tc_keys q
+tc_expect_shell_back
+
 # ---- and so do exit() and fatal errors (a sanitizer build reports the fault and ends with 1) ----
 for pair in "exit|3" "exception|134" "abort|134" "fault|(139|1)"; do
     mode=${pair%%|*}

@@ -4,30 +4,47 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace console {
 namespace {
 
+// ESC [ then the numbers and the final letter. (Strings are built step by
+// step and moved in: GCC 12 warns wrongly of overlapping copies otherwise.)
+std::string csi(std::initializer_list<int> numbers, char final)
+{
+    std::string out = "\x1b[";
+    bool first = true;
+    for (int n : numbers) {
+        if (!first)
+            out += ';';
+        out += std::to_string(n);
+        first = false;
+    }
+    out += final;
+    return out;
+}
+
 TerminalStrings ansi()
 {
     TerminalStrings t;
-    t.moveTo = [](int r, int c) { return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H"; };
-    t.toColumn = [](int c) { return "\x1b[" + std::to_string(c + 1) + "G"; };
-    t.toRow = [](int r) { return "\x1b[" + std::to_string(r + 1) + "d"; };
-    t.right = [](int n) { return "\x1b[" + std::to_string(n) + "C"; };
-    t.down = [](int n) { return "\x1b[" + std::to_string(n) + "B"; };
-    t.up = [](int n) { return "\x1b[" + std::to_string(n) + "A"; };
-    t.left = "\b";
-    t.normal = "\x1b(B\x1b[m";
-    t.bold = "\x1b[1m";
-    t.reverse = "\x1b[7m";
-    t.underline = "\x1b[4m";
-    t.blink = "\x1b[5m";
-    t.foreground = [](int c) { return "\x1b[" + std::to_string(c < 8 ? 30 + c : 82 + c) + "m"; };
-    t.background = [](int c) { return "\x1b[" + std::to_string(40 + c) + "m"; };
-    t.hideCursor = "\x1b[?25l";
-    t.showCursor = "\x1b[?12l\x1b[?25h";
+    t.moveTo = [](int r, int c) { return csi({r + 1, c + 1}, 'H'); };
+    t.toColumn = [](int c) { return csi({c + 1}, 'G'); };
+    t.toRow = [](int r) { return csi({r + 1}, 'd'); };
+    t.right = [](int n) { return csi({n}, 'C'); };
+    t.down = [](int n) { return csi({n}, 'B'); };
+    t.up = [](int n) { return csi({n}, 'A'); };
+    t.left = std::string("\b");
+    t.normal = std::string("\x1b(B\x1b[m");
+    t.bold = std::string("\x1b[1m");
+    t.reverse = std::string("\x1b[7m");
+    t.underline = std::string("\x1b[4m");
+    t.blink = std::string("\x1b[5m");
+    t.foreground = [](int c) { return csi({c < 8 ? 30 + c : 82 + c}, 'm'); };
+    t.background = [](int c) { return csi({40 + c}, 'm'); };
+    t.hideCursor = std::string("\x1b[?25l");
+    t.showCursor = std::string("\x1b[?12l\x1b[?25h");
     return t;
 }
 

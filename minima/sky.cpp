@@ -74,34 +74,29 @@ SkyTable::SkyTable(const SiteSpec& site, int firstYear, int firstMonth, int firs
     sky_.resize(count);
     sinSunAltitude_.resize(count);
     moonIllum_.resize(count);
+    // The observer's position, as light time per unit direction (a star in
+    // direction s gets v . s seconds), from the same astrometry: ERFA's
+    // context holds the observer's barycentric position and heliocentric
+    // direction and distance (au).
+    lightFirst_jd_ = first_jd_;
+    for (auto& axis : observer_)
+        axis.assign(count, 0.0);
+    scaleOffset_.assign(count, 0.0);
     parallelFor(count, jobs, [&](std::size_t i) {
-        sky_[i].emplace(site_, precise::JulianDate{gridTime(i), 0.0});
+        const precise::JulianDate t{gridTime(i), 0.0};
+        sky_[i].emplace(site_, t);
         // The sine of the altitude, a smooth function of time even where the
         // Sun passes near the zenith (the altitude itself has a sharp top there).
         sinSunAltitude_[i] = std::sin(sky_[i]->sunAltitude_deg() * DEG);
         moonIllum_[i] = sky_[i]->moonIlluminatedFraction();
+        const eraASTROM& astrom = sky_[i]->astrom();
+        for (int a = 0; a < 3; ++a)
+            observer_[a][i] = (epochs_ == EpochScale::hjdUtc ? astrom.eh[a] * astrom.em : astrom.eb[a]) * ERFA_AULT;
+        if (epochs_ == EpochScale::bjdTdb) {
+            const precise::JulianDate tdb = precise::tdbFromUtc(t);
+            scaleOffset_[i] = ((tdb.jd1 - t.jd1) + (tdb.jd2 - t.jd2)) * SECONDS_PER_DAY;
+        }
     });
-
-    // The observer's position, as light time per unit direction: a star in
-    // direction s gets v . s seconds.
-    lightFirst_jd_ = first_jd_;
-    const std::size_t lightCount = static_cast<std::size_t>(std::ceil(span / LIGHT_STEP_DAYS)) + 1;
-    for (auto& axis : observer_)
-        axis.assign(lightCount, 0.0);
-    scaleOffset_.assign(lightCount, 0.0);
-    if (epochs_ != EpochScale::jdUtc) {
-        parallelFor(lightCount, jobs, [&](std::size_t i) {
-            const precise::JulianDate t{lightFirst_jd_ + static_cast<double>(i) * LIGHT_STEP_DAYS, 0.0};
-            const precise::ObserverPosition p = precise::observerPosition(site_, t);
-            const double* position_au = epochs_ == EpochScale::hjdUtc ? p.heliocentric_au : p.barycentric_au;
-            for (int a = 0; a < 3; ++a)
-                observer_[a][i] = position_au[a] * ERFA_AULT;
-            if (epochs_ == EpochScale::bjdTdb) {
-                const precise::JulianDate tdb = precise::tdbFromUtc(t);
-                scaleOffset_[i] = ((tdb.jd1 - t.jd1) + (tdb.jd2 - t.jd2)) * SECONDS_PER_DAY;
-            }
-        });
-    }
     findNights(site.zone, firstYear, firstMonth, firstDay, nights);
 }
 
@@ -114,6 +109,12 @@ double SkyTable::interpolate(const std::vector<double>& values, double first_jd,
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(values.size()) - 1;
     const std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), half - 1, last - half);
     const std::ptrdiff_t from = i - half + 1;
+    if (points == 4) {  // the cubic written out, as the light time asks for it on every candidate
+        const double u = x - static_cast<double>(i);
+        const double y0 = values[from], y1 = values[from + 1], y2 = values[from + 2], y3 = values[from + 3];
+        const double a = u + 1, b = u - 1, c = u - 2;  // distances from the nodes at -1, 1 and 2
+        return (-u * b * c * y0 + 3 * a * b * c * y1 - 3 * a * u * c * y2 + a * u * b * y3) / 6;
+    }
     double sum = 0;
     for (std::ptrdiff_t j = 0; j < points; ++j) {
         double weight = 1;

@@ -1,6 +1,6 @@
 // What does not depend on the star, worked out once for the whole run: the
 // Sun, the Moon and the Earth's rotation on a grid of instants (precise::SkyAt
-// every hour), the observer's position for the light time (hourly),
+// every hour), the observer's position for the light time from the same,
 // and the nights from sunset to sunrise.
 #pragma once
 
@@ -73,7 +73,7 @@ private:
 
     static constexpr double SKY_STEP_DAYS = 1.0 / 24.0;      // 1 hour
     static constexpr int SUN_POINTS = 6;  // a quintic: the Sun's altitude within an arcsecond at hourly points
-    static constexpr double LIGHT_STEP_DAYS = 1.0 / 24.0;    // 1 hour
+    static constexpr double LIGHT_STEP_DAYS = SKY_STEP_DAYS;  // the same instants
     static constexpr double MARGIN_DAYS = 1.5;
 
     precise::Site site_;

@@ -12,9 +12,10 @@
 namespace precise {
 
 // A catalogue position at mean equinox equinox_year (a Julian epoch such as
-// 2000.0; 1950.0 is taken as the Julian epoch too, so an FK4 position keeps
-// its E-terms, under 0.4 arcseconds) to ICRS radians: eraPmat06 at the epoch
-// (frame bias and IAU 2006 precession), undone.
+// 2000.0) to ICRS radians: eraPmat06 at the epoch (frame bias and IAU 2006
+// precession), undone. 1950.0 is taken as a Julian epoch too: an FK4 B1950
+// place read so lands within 1.03 arcseconds of eraFk45z's answer (E-terms,
+// the FK4 equinox), which is nothing for eclipse times.
 void catalogueToJ2000(double ra_hours, double dec_deg, double equinox_year, double& ra_rad, double& dec_rad);
 
 struct Horizontal {

@@ -3,12 +3,13 @@
 // arguments (the leap-second table, read once, aside).
 //
 // Additions to the interface agreed with minima, all compatible with it:
-// splitJd, calendarUtc, warnIfPastLeapExpiry, observerPosition and
-// lightTime_s (for loops over many stars at one instant), SkyAt's
-// refraction argument on the Sun and the Moon (defaulting to none),
+// SYSTEM_LEAP_SECONDS, splitJd, calendarUtc (CalendarTime),
+// warnIfPastLeapExpiry, observerPosition (ObserverPosition) and lightTime_s
+// (for loops over many stars at one instant), SkyAt's refraction argument
+// on the Sun and the Moon (defaulting to none), SkyAt::site and
 // SkyAt::astrom, SkyAt::star and starAltitude_deg on an ICRS unit vector,
 // bennettRefractionOfApparent_deg (the true altitude of an apparent one in
-// one call), utcFromLocal.
+// one call), utcFromLocal. No agreed signature changed.
 #pragma once
 
 #include "precise/light_time.h"
