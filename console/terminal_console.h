@@ -19,8 +19,13 @@
 // place of the screen; keys typed while it shows are dropped, since they were
 // typed blind. A larger terminal shows the screen at its top left.
 //
+// A terminal without a second screen (a vt100) is cleared when it is given
+// back. Ctrl-Z gives the shell its screen and mode; "fg" draws the program's
+// screen again.
+//
 // Only one may be open at a time. It needs a terminal on standard input and
-// standard output and throws std::runtime_error otherwise.
+// standard output whose type (TERM) is known and can address the cursor, and
+// throws std::runtime_error otherwise.
 #pragma once
 
 #include "console/console.h"

@@ -1,9 +1,10 @@
 #!/bin/bash
 # What `cmake --install` and `cpack -G DEB` deliver: installs the build into a
 # temporary prefix and unpacks the Debian package into another, and checks
-# that every program answers --version, every manual page is there and
-# formats without a warning (each planner build's name leads to zorv.1), and
-# README with the examples is in share/doc.
+# that every program answers --version, that every manual page is there,
+# formats without a warning and has a NAME line whatis reads (each planner
+# build's name leads to zorv.1), and that README with the examples is in
+# share/doc.
 # Usage: install_test.sh BUILD_DIR
 set -u
 BUILD=$(realpath "$1")
@@ -38,6 +39,11 @@ check_tree() {
         for p in vosk zorv kelvaris; do
             out=$(groff -t -man -Tutf8 -ww -z "$prefix/share/man/man1/$p.1" 2>&1)
             [ -z "$out" ] || fail "$what: $p.1 has formatting warnings: $out"
+        done
+    fi
+    if command -v lexgrog >/dev/null; then
+        for p in vosk zorv kelvaris; do
+            lexgrog "$prefix/share/man/man1/$p.1" >/dev/null 2>&1 || fail "$what: $p.1 has no NAME line whatis can read"
         done
     fi
     [ -f "$prefix/$DOC/README.md" ] || fail "$what: no README in $DOC"

@@ -115,6 +115,27 @@ TEST_F(Program, ErrorsGiveStatusOneAndAMessage)
     EXPECT_NE(r.out.find("14 13 2000\r\n\r\nINCORRECT DATE !!"), std::string::npos) << r.out;
 }
 
+// Bytes of the catalogue reach neither the terminal nor a report as
+// commands: an escape sequence in a name shows as '?' in the report, and a
+// message quotes a bad number with NUL and bytes 128..255 as '?', its reason
+// kept whole after them.
+TEST_F(Program, ControlBytesFromTheCatalogueAreShownAsQuestionMarks)
+{
+    const std::string numbers = "2 30 0 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n";
+    put("ESC.CAT", "\x1b]0;x\a\r\n" + numbers);
+    Result r = run('a', "\n\nA\n14 11 2000\n1\n\n", "ESC.CAT");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string report = read(dir_ / "ESC.ZRV");
+    EXPECT_NE(report.find("?]0;x?  "), std::string::npos) << report;
+    EXPECT_EQ(report.find('\x1b'), std::string::npos);
+    EXPECT_EQ(report.find('\a'), std::string::npos);
+
+    put("NUL.CAT", "STAR\r\n2 30 1" + std::string(1, '\0') + "\xe9x 35 0 0 2000.0 0.2 0.05 1.5 2451000.0 0.5\r\n");
+    r = run('a', "\n\nA\n14 11 2000\n1\n\n", "NUL.CAT");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zorv: NUL.CAT, line 2, field 3 (RA seconds): \"1??x\" is not a number\n");
+}
+
 TEST_F(Program, CommandLineOptionsBeforeAnythingElse)
 {
     put("T.CAT", zorv::test::TESTSTAR);
