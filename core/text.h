@@ -71,6 +71,11 @@ double numberValue(std::string_view token);
 // of a catalogue.
 bool readNumber(std::string_view token, bool wholeOnly, double& value);
 
+// The same for the value of a line at pos (a value as nextValue() finds it,
+// pos at its first byte): false when it is no number; pos moves past it in
+// either case.
+bool readValueAt(std::string_view line, std::size_t& pos, bool wholeOnly, double& value);
+
 // A signed whole number with blanks allowed around it; no value for anything
 // else, or for one that does not fit in a long.
 std::optional<long> parseWhole(std::string_view text);

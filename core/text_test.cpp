@@ -64,6 +64,32 @@ TEST(Printable, QuotedInputIsCutAtFortyCharacters)
         EXPECT_EQ(core::quotedText(c.text), c.quoted) << c.quoted;
 }
 
+TEST(Numbers, ReadInPlaceOnALine)
+{
+    // value, whole only, read, where pos stops
+    struct Case {
+        const char* line;
+        std::size_t from;
+        bool wholeOnly, read;
+        std::size_t to;
+        double value;
+    };
+    const Case cases[] = {
+        {"12 30", 0, true, true, 2, 12},   {"12 30", 3, true, true, 5, 30}, {"1.5\t2", 0, false, true, 3, 1.5},
+        {"1.5 2", 0, true, false, 3, 0},   {"1e 2", 0, false, false, 2, 0}, {"3.5.1 4", 0, false, false, 5, 0},
+        {"-2.5e-1", 0, false, true, 7, -0.25}, {"x.5 1", 0, false, false, 3, 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t pos = c.from;
+        double value = 0;
+        EXPECT_EQ(core::readValueAt(c.line, pos, c.wholeOnly, value), c.read) << c.line;
+        EXPECT_EQ(pos, c.to) << c.line;
+        if (c.read) {
+            EXPECT_EQ(value, c.value) << c.line;
+        }
+    }
+}
+
 TEST(Numbers, WholeAndDecimalSyntax)
 {
     EXPECT_EQ(core::parseWhole("-12"), -12);
@@ -108,10 +134,19 @@ TEST(Numbers, EveryFieldOfTheRealCatalogueAsStrtodReadsIt)
     while (reader.next(line) == core::LineReader::LINE) {
         if (reader.lineNumber() % 2 == 1)
             continue;  // a name line
+        std::size_t pos = 0;
         for (const std::string& token : core::valuesOf(line)) {
             ASSERT_TRUE(sameAsStrtod(token)) << " line " << reader.lineNumber();
+            // and read in place on the line, as the catalogue reader reads it
+            while (core::isBlank(line[pos]))
+                ++pos;
+            double inPlace = 0;
+            ASSERT_TRUE(core::readValueAt(line, pos, false, inPlace)) << token;
+            const double expected = std::strtod(token.c_str(), nullptr);
+            EXPECT_EQ(std::memcmp(&expected, &inPlace, sizeof inPlace), 0) << token;
             ++compared;
         }
+        EXPECT_EQ(pos, line.size());
     }
     EXPECT_EQ(compared, 6670L * 12);
     // Beyond the catalogue: the forms the syntax allows, at the edges of the
