@@ -38,20 +38,24 @@ int PARSENUMBERLINE(std::string_view line, int requiredFields, CatalogueEntry& e
     entry.fieldCount = 0;
     std::size_t pos = 0;
     for (int field = 1; field <= CATALOGUE_FIELDS; ++field) {
-        const std::string_view token = nextValue(line, pos);
-        if (token.empty()) {
+        while (pos < line.size() && isBlank(line[pos]))
+            ++pos;
+        if (pos == line.size()) {
             if (field <= requiredFields) {
                 why = "missing";
                 return field;
             }
             return 0;
         }
+        const std::size_t start = pos;
         const bool integer = isIntegerField(field);
         double value = 0;
-        if (!readNumber(token, integer, value)) {
-            why = quotedText(token) + (integer ? " is not a whole number" : " is not a number");
+        // Read in place, in one pass with the search for the value's end.
+        if (!readValueAt(line, pos, integer, value)) {
+            why = quotedText(line.substr(start, pos - start)) + (integer ? " is not a whole number" : " is not a number");
             return field;
         }
+        const std::string_view token = line.substr(start, pos - start);
         if (integer && (value < -32768 || value > 32767)) {
             why = quotedText(token) + " is outside -32768..32767";
             return field;

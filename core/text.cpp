@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <locale.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace core {
@@ -114,14 +116,15 @@ constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::uint64_t EXACT_INTEGER_LIMIT = std::uint64_t(1) << 53;
 
-// One pass over a token: its syntax and, when value is given, its value.
+// One pass over a number from p: its syntax and, when value is given, its
+// value. The number ends at end or, with atBlank, at the first blank before
+// it; the result is where it ends, or nullptr when it is no number.
 // Digits that fit in 53 bits scaled by an exact power of ten take one
 // correctly rounded multiplication or division, which is the value strtod
 // gives (Clinger's fast path); anything else goes to numberValue().
-bool scanNumber(std::string_view t, bool wholeOnly, double* value)
+const char* scanNumber(const char* p, const char* const end, bool wholeOnly, bool atBlank, double* value)
 {
-    const char* p = t.data();
-    const char* const end = p + t.size();
+    const char* const start = p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
@@ -133,18 +136,13 @@ bool scanNumber(std::string_view t, bool wholeOnly, double* value)
     for (; p < end && isDigit(*p); ++p, ++digits)
         if (digits < 19)
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    if (wholeOnly) {
-        if (digits == 0 || p != end)
-            return false;
-    } else {
+    if (!wholeOnly) {
         if (p < end && *p == '.') {
             for (++p; p < end && isDigit(*p); ++p, ++digits, --exponent)
                 if (digits < 19)
                     mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         }
-        if (digits == 0)
-            return false;
-        if (p < end && (*p == 'e' || *p == 'E')) {
+        if (digits > 0 && p < end && (*p == 'e' || *p == 'E')) {
             ++p;
             bool negativeExponent = false;
             if (p < end && (*p == '+' || *p == '-')) {
@@ -156,34 +154,48 @@ bool scanNumber(std::string_view t, bool wholeOnly, double* value)
                 if (written < 100000)  // far beyond any double; only stops the count growing
                     written = written * 10 + (*p - '0');
             if (exponentDigits == 0)
-                return false;
+                return nullptr;
             exponent += negativeExponent ? -written : written;
         }
-        if (p != end)
-            return false;
     }
+    if (digits == 0 || (p != end && !(atBlank && isBlank(*p))))
+        return nullptr;
     if (!value)
-        return true;
+        return p;
     if (digits <= 19 && mantissa <= EXACT_INTEGER_LIMIT && exponent >= -22 && exponent <= 22) {
         double v = static_cast<double>(mantissa);
         v = exponent < 0 ? v / EXACT_POWERS_OF_TEN[-exponent] : v * EXACT_POWERS_OF_TEN[exponent];
         *value = negative ? -v : v;
     } else {
-        *value = numberValue(t);
+        *value = numberValue(std::string_view(start, static_cast<std::size_t>(p - start)));
     }
-    return true;
+    return p;
 }
 
 }  // namespace
 
 bool isNumberSyntax(std::string_view t, bool wholeOnly)
 {
-    return scanNumber(t, wholeOnly, nullptr);
+    return scanNumber(t.data(), t.data() + t.size(), wholeOnly, false, nullptr) != nullptr;
 }
 
 bool readNumber(std::string_view token, bool wholeOnly, double& value)
 {
-    return scanNumber(token, wholeOnly, &value);
+    return scanNumber(token.data(), token.data() + token.size(), wholeOnly, false, &value) != nullptr;
+}
+
+bool readValueAt(std::string_view line, std::size_t& pos, bool wholeOnly, double& value)
+{
+    const char* const begin = line.data() + pos;
+    const char* const end = line.data() + line.size();
+    const char* const stop = scanNumber(begin, end, wholeOnly, true, &value);
+    if (stop) {
+        pos += static_cast<std::size_t>(stop - begin);
+        return true;
+    }
+    while (pos < line.size() && !isBlank(line[pos]))
+        ++pos;
+    return false;
 }
 
 double numberValue(std::string_view token)
@@ -200,9 +212,11 @@ double numberValue(std::string_view token)
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec == std::errc() && end == digits.data() + digits.size())
         return negative ? -value : value;
-    if (ec == std::errc::result_out_of_range)
-        return negative ? -HUGE_VAL : HUGE_VAL;
-    return std::strtod(std::string(token).c_str(), nullptr);
+    // Beyond the range either way ("1e400" and "1e-400" alike): strtod tells
+    // an overflow (+-HUGE_VAL) from an underflow (0 or the nearest denormal),
+    // in the "C" locale whatever decimal point the program's locale has.
+    static const locale_t C_LOCALE = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(std::string(token).c_str(), nullptr, C_LOCALE);
 }
 
 std::optional<long> parseWhole(std::string_view text)

@@ -64,6 +64,32 @@ TEST(Printable, QuotedInputIsCutAtFortyCharacters)
         EXPECT_EQ(core::quotedText(c.text), c.quoted) << c.quoted;
 }
 
+TEST(Numbers, ReadInPlaceOnALine)
+{
+    // value, whole only, read, where pos stops
+    struct Case {
+        const char* line;
+        std::size_t from;
+        bool wholeOnly, read;
+        std::size_t to;
+        double value;
+    };
+    const Case cases[] = {
+        {"12 30", 0, true, true, 2, 12},   {"12 30", 3, true, true, 5, 30}, {"1.5\t2", 0, false, true, 3, 1.5},
+        {"1.5 2", 0, true, false, 3, 0},   {"1e 2", 0, false, false, 2, 0}, {"3.5.1 4", 0, false, false, 5, 0},
+        {"-2.5e-1", 0, false, true, 7, -0.25}, {"x.5 1", 0, false, false, 3, 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t pos = c.from;
+        double value = 0;
+        EXPECT_EQ(core::readValueAt(c.line, pos, c.wholeOnly, value), c.read) << c.line;
+        EXPECT_EQ(pos, c.to) << c.line;
+        if (c.read) {
+            EXPECT_EQ(value, c.value) << c.line;
+        }
+    }
+}
+
 TEST(Numbers, WholeAndDecimalSyntax)
 {
     EXPECT_EQ(core::parseWhole("-12"), -12);
@@ -108,10 +134,19 @@ TEST(Numbers, EveryFieldOfTheRealCatalogueAsStrtodReadsIt)
     while (reader.next(line) == core::LineReader::LINE) {
         if (reader.lineNumber() % 2 == 1)
             continue;  // a name line
+        std::size_t pos = 0;
         for (const std::string& token : core::valuesOf(line)) {
             ASSERT_TRUE(sameAsStrtod(token)) << " line " << reader.lineNumber();
+            // and read in place on the line, as the catalogue reader reads it
+            while (core::isBlank(line[pos]))
+                ++pos;
+            double inPlace = 0;
+            ASSERT_TRUE(core::readValueAt(line, pos, false, inPlace)) << token;
+            const double expected = std::strtod(token.c_str(), nullptr);
+            EXPECT_EQ(std::memcmp(&expected, &inPlace, sizeof inPlace), 0) << token;
             ++compared;
         }
+        EXPECT_EQ(pos, line.size());
     }
     EXPECT_EQ(compared, 6670L * 12);
     // Beyond the catalogue: the forms the syntax allows, at the edges of the
@@ -120,7 +155,7 @@ TEST(Numbers, EveryFieldOfTheRealCatalogueAsStrtodReadsIt)
                               "0.1000000000000000055511151231257827", "123456789012345678901234567890",
                               "9007199254740992", "9007199254740993", "9007199254740993e-3", "1234567890123456789",
                               "12345678901234567890", "1e22", "1e23", "3e-22", "3e-23", "0000000000000000000001.5",
-                              "1.7976931348623157e308", "000.000e+0"}) {
+                              "1.7976931348623157e308", "000.000e+0", "1e-400", "-2e-324", "1e400", "-1e99999999"}) {
         EXPECT_TRUE(sameAsStrtod(token));
     }
     // Random numbers as a catalogue writes them, in every length and scale.
