@@ -50,6 +50,9 @@ public:
     // Appends what draws glyph (the bytes of one character cell) in look at
     // (row, col).
     void put(std::string& out, int row, int col, const TerminalLook& look, const std::string& glyph);
+    // Appends what sets look for what follows (a clear of the screen takes
+    // the background from it on most terminals).
+    void style(std::string& out, const TerminalLook& look) { restyle(out, look); }
     // Appends what leaves the cursor visible at (row, col), or hidden
     // wherever it is.
     void cursor(std::string& out, bool visible, int row, int col);

@@ -436,14 +436,15 @@ void TerminalConsole::refresh()
     if (m.tooSmall) {
         if (!m.messageShown) {
             m.writer.forget(m.columns);
-            frame = m.clear;
+            const TerminalLook look = m.lookOf(NORMAL_ATTR);
+            // The screen cleared in the program's plain look (black under
+            // the night palette), not in the terminal's own colours.
+            m.writer.style(frame, look);
+            frame += m.clear;
             std::string msg = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(m.columns) +
                               " x " + std::to_string(m.lines) + " now).";
             if (static_cast<int>(msg.size()) > m.columns)
                 msg.resize(static_cast<std::size_t>(m.columns));
-            // In the program's normal attribute: the terminal's own colours
-            // could be anything.
-            const TerminalLook look = m.lookOf(NORMAL_ATTR);
             for (std::size_t i = 0; i < msg.size(); ++i)
                 m.writer.put(frame, 0, static_cast<int>(i), look, std::string(1, msg[i]));
             m.writer.cursor(frame, false, 0, 0);
@@ -454,8 +455,11 @@ void TerminalConsole::refresh()
         return;
     }
     if (!m.shownValid) {
+        // Cleared in the plain look, so a terminal larger than the screen is
+        // black around it too (under the night palette above all).
         m.writer.forget(m.columns);
-        frame = m.clear;
+        m.writer.style(frame, m.lookOf(NORMAL_ATTR));
+        frame += m.clear;
     }
     const bool skipLastCell = m.lastCellScrolls && m.lines == ROWS && m.columns == COLUMNS;
     const auto& now = cells();

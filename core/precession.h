@@ -21,6 +21,17 @@ namespace core {
 // no value; the position is then left unchanged.
 void PRECESS(double& ra_hours, double& dec_deg, double y0, double y1);
 
+// The annual rates PRECESS uses for a position at epoch y0, for a caller that
+// carries one position to many epochs: PRECESSBY with them gives PRECESS's
+// result to the last bit.
+struct PRECESSIONRATES {
+    double ra_s_per_year;       // m + n sin(ra) tan(dec), seconds of time per year
+    double dec_arcsec_per_year; // n' cos(ra), seconds of arc per year
+    bool atPole;                // a declination of exactly +-90 degrees: no rate, no change
+};
+PRECESSIONRATES PRECESSIONRATESAT(double ra_hours, double dec_deg, double y0);
+void PRECESSBY(double& ra_hours, double& dec_deg, const PRECESSIONRATES& rates, double y0, double y1);
+
 // Zenith distance in degrees, [0, 180], of a star at an instant and a site.
 //   ra_hours, dec_deg  the star's position at the epoch of the instant
 //   day, month, year   civil date of the instant

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <locale.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace core {
@@ -210,9 +212,11 @@ double numberValue(std::string_view token)
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec == std::errc() && end == digits.data() + digits.size())
         return negative ? -value : value;
-    if (ec == std::errc::result_out_of_range)
-        return negative ? -HUGE_VAL : HUGE_VAL;
-    return std::strtod(std::string(token).c_str(), nullptr);
+    // Beyond the range either way ("1e400" and "1e-400" alike): strtod tells
+    // an overflow (+-HUGE_VAL) from an underflow (0 or the nearest denormal),
+    // in the "C" locale whatever decimal point the program's locale has.
+    static const locale_t C_LOCALE = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(std::string(token).c_str(), nullptr, C_LOCALE);
 }
 
 std::optional<long> parseWhole(std::string_view text)

@@ -43,7 +43,7 @@ std::vector<std::string> valuesOf(std::string_view line);
 // The text without blanks and tabs at either end.
 std::string_view trimmedBlanks(std::string_view text);
 
-// Control bytes as '?' and tabs as blanks, in place.
+// Control bytes as '?' and tabs as blanks: in place, and on a copy.
 void makePrintable(std::string& text);
 std::string printable(std::string_view text);
 // As printable, and bytes 128..255 as '?' too: for messages on stderr.
@@ -62,8 +62,8 @@ std::string quotedText(std::string_view text);
 // too) and an optional decimal exponent. Hexadecimal, inf and nan are not.
 bool isNumberSyntax(std::string_view token, bool wholeOnly);
 
-// The value of a token of number syntax, correctly rounded; +-HUGE_VAL when
-// beyond the range of a double.
+// The value of a token of number syntax, correctly rounded: +-HUGE_VAL
+// beyond the range of a double, 0 or a denormal below it, as strtod gives it.
 double numberValue(std::string_view token);
 
 // Both in one pass: false when the token is not of number syntax, else its

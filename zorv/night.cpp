@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zorv {
 
@@ -73,6 +74,7 @@ NIGHTGRID MAKENIGHT(const DATE& evening, const SITECONFIG& config)
         step.setSidereal(core::LOCALSIDEREALANGLE(core::GSIDTIME(date.day, date.month, date.year, t), site));
     }
     night.morning = date;
+    night.derive();
     return night;
 }
 
@@ -85,6 +87,10 @@ core::ECLIPSEWINDOW ECLIPSEWINDOWS(const core::STARREC& star)
 ECLIPSESTATE WINDOWSTATE(double phi, const core::ECLIPSEWINDOW& w)
 {
     const double h = w.halfEclipse_phase, k = w.halfTotality_phase;
+    // Most phases lie outside both windows, [1 - h, 1) with [0, h] and
+    // [E - h, E + h] (the bottoms lie within them).
+    if (h < phi && phi < 1 - h && (!w.hasSecondary || phi < w.secondaryPhase - h || w.secondaryPhase + h < phi))
+        return ECLIPSESTATE::OUTSIDE;
     ECLIPSESTATE state = ECLIPSESTATE::OUTSIDE;
     // Tested in this order, each hit replacing the state: the primary
     // minimum (around phase 0 and 1), then the secondary around E.
@@ -125,6 +131,7 @@ PLANSTAR PLANNEDSTAR(const core::STARREC& star)
     p.epoch_jd = star.epoch_jd;
     p.period_days = star.period_days;
     p.windows = ECLIPSEWINDOWS(star);
+    p.precession = core::PRECESSIONRATESAT(star.ra_hours, star.dec_deg, star.equinox_year);
     return p;
 }
 
@@ -196,10 +203,15 @@ public:
     // From a cosine within COSINE_SLACK of the direct one; direct() is called
     // only near a step, where the two could round differently.
     template <class Direct>
-    int rounded(double cosNear, const Direct& direct) const
+    int rounded(double cosNear, const Direct& direct, std::size_t& hint) const
     {
-        const auto above = std::partition_point(bound_.begin(), bound_.end(), [&](double b) { return b >= cosNear; });
-        const std::size_t n = above - bound_.begin();
+        // From the step before: the zenith distance moves a few degrees a step.
+        std::size_t n = std::min(hint, bound_.size());
+        while (n < bound_.size() && bound_[n] >= cosNear)
+            ++n;
+        while (n > 0 && bound_[n - 1] < cosNear)
+            --n;
+        hint = n;
         const bool nearStep = (n > 0 && bound_[n - 1] - cosNear <= COSINE_SLACK) ||
                               (n < bound_.size() && cosNear - bound_[n] <= COSINE_SLACK);
         if (nearStep || n == bound_.size())
@@ -215,6 +227,37 @@ const ZenithDegrees& zenithDegrees()
 {
     static const ZenithDegrees table;
     return table;
+}
+
+const ZenithLimit& horizonLimit()
+{
+    static const ZenithLimit horizon(90);
+    return horizon;
+}
+
+// The limit's cosines, formed again only when the limit changes.
+const ZenithLimit& zenithLimitOf(double limit_deg)
+{
+    thread_local double formedFor = std::numeric_limits<double>::quiet_NaN();
+    thread_local ZenithLimit limit(90);
+    if (!(limit_deg == formedFor)) {
+        limit = ZenithLimit(limit_deg);
+        formedFor = limit_deg;
+    }
+    return limit;
+}
+
+// The sine and cosine of a site's latitude, formed again only when it changes.
+struct SiteTrig {
+    double latitude_rad = std::numeric_limits<double>::quiet_NaN();
+    double sinLat = 0, cosLat = 1;
+};
+const SiteTrig& siteTrig(double latitude_rad)
+{
+    thread_local SiteTrig site;
+    if (!(latitude_rad == site.latitude_rad))
+        site = {latitude_rad, std::sin(latitude_rad), std::cos(latitude_rad)};
+    return site;
 }
 
 bool darkSky(core::SKY sky)
@@ -233,6 +276,35 @@ bool numberStep(int i)
     return i % 2 == 0;  // steps 1, 3, 5 ... counted from 1
 }
 
+// Where a step stands in a chart: two characters for a number step, one
+// for the mark step after it.
+std::size_t chartColumn(int i)
+{
+    return 3 * static_cast<std::size_t>(i / 2) + (numberStep(i) ? 0 : 2);
+}
+
+// False when no dark mark step of the night can fall in an eclipse window,
+// decided from the phases at the first and last of them alone: the phase
+// grows with the Julian Date, so those between lie in the stretch the two
+// span. The stretch is widened by far more than the rounding of PHASEOF;
+// true (look step by step) for a stretch of half a cycle or more, and for a
+// phase PHASEOF could not tell.
+bool mayMeetWindow(const PLANSTAR& star, const NIGHTGRID& night)
+{
+    constexpr double PHASE_MARGIN = 1e-9;
+    const double first = (night.steps[night.firstDarkMark].jd - star.epoch_jd) / star.period_days;
+    const double last = (night.steps[night.lastDarkMark].jd - star.epoch_jd) / star.period_days;
+    if (!(last - first < 0.5))
+        return true;
+    const double from = first - std::floor(first) - PHASE_MARGIN;
+    const double to = from + (last - first) + 2 * PHASE_MARGIN;
+    const double h = star.windows.halfEclipse_phase;
+    // Whether [from, to] meets a window of half-width h around phase c + k
+    // for some whole k: the first such window ending at or after from.
+    const auto meets = [&](double c) { return c - h + std::ceil(from - (c + h)) <= to; };
+    return meets(0) || (star.windows.hasSecondary && meets(star.windows.secondaryPhase));
+}
+
 }  // namespace
 
 STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zenithLimit, const SITECONFIG& config,
@@ -240,26 +312,38 @@ STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zeni
 {
     STARSEARCH result;
     const core::ECLIPSEWINDOW& windows = star.windows;
+    // The phase of a step, each computed once.
+    std::array<double, NIGHT_STEPS> phases;
+    std::uint64_t phaseKnown = 0;
+    const auto phaseAt = [&](int i) {
+        if (!(phaseKnown >> i & 1)) {
+            phases[i] = PHASEOF(night.steps[i].jd, star.epoch_jd, star.period_days);
+            phaseKnown |= std::uint64_t{1} << i;
+        }
+        return phases[i];
+    };
     // Phase first: in ONLY mode a star is listed for an observable eclipse
     // state, which needs a window at a mark step under a dark sky; the phase
     // costs a division where the zenith distance costs the trigonometry.
+    std::uint64_t darkWindows = 0;  // the dark mark steps in a window
     if (mode == LISTING::ONLY) {
-        bool anyWindow = false;
-        for (int i = 1; i < NIGHT_STEPS && !anyWindow; i += 2) {
+        if (night.firstDarkMark < 0 || !mayMeetWindow(star, night))
+            return result;
+        for (int i = night.firstDarkMark; i <= night.lastDarkMark; i += 2) {
             const NIGHTGRID::STEP& s = night.steps[i];
-            anyWindow = s.sunZenith_deg >= 90 && darkSky(s.sky) &&
-                        WINDOWSTATE(PHASEOF(s.jd, star.epoch_jd, star.period_days), windows) != ECLIPSESTATE::OUTSIDE;
+            if (s.sunZenith_deg >= 90 && darkSky(s.sky) && WINDOWSTATE(phaseAt(i), windows) != ECLIPSESTATE::OUTSIDE)
+                darkWindows |= std::uint64_t{1} << i;
         }
-        if (!anyWindow)
+        if (darkWindows == 0)
             return result;
     }
 
     double ra = star.ra_hours;
     double dec = star.dec_deg;
-    core::PRECESS(ra, dec, star.equinox_year, night.targetEpoch);
+    core::PRECESSBY(ra, dec, star.precession, star.equinox_year, night.targetEpoch);
 
-    const double sinLat = std::sin(config.latitude_rad);
-    const double cosLat = std::cos(config.latitude_rad);
+    const SiteTrig& site = siteTrig(config.latitude_rad);
+    const double sinLat = site.sinLat, cosLat = site.cosLat;
     const double d = dec * core::DEG_TO_RAD;
     const double sinDec = std::sin(d);
     const double cosDec = std::cos(d);
@@ -279,9 +363,36 @@ STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zeni
     const double sinRa = std::sin(raAngle * core::DEG_TO_RAD);
     const double fixedPart = sinLat * sinDec;
     const double hourPart = cosLat * cosDec;
+    const auto directCosine = [&](const NIGHTGRID::STEP& s) {
+        return core::COSZENITHFROMTRIG(sinLat, cosLat, sinDec, cosDec, core::HOURANGLEDEG(ra, s.lst_deg));
+    };
+    const auto cosineAt = [&](const NIGHTGRID::STEP& s) {
+        if (!sumFormula)
+            return directCosine(s);
+        // HOURANGLEDEG adds 360 degrees to a negative difference.
+        const bool turned = s.lst_deg - raAngle < 0;
+        const double cosHour = turned ? s.cosLstTurn * cosRa + s.sinLstTurn * sinRa : s.cosLst * cosRa + s.sinLst * sinRa;
+        return fixedPart + hourPart * cosHour;
+    };
 
-    const ZenithLimit horizon(90);
-    const ZenithLimit limit(zenithLimit);
+    const ZenithLimit& horizon = horizonLimit();
+    const ZenithLimit& limit = zenithLimitOf(zenithLimit);
+    // In ONLY mode the star must also be within the limit at one of those
+    // steps: an observable minimum, looked for before the whole night.
+    if (mode == LISTING::ONLY) {
+        bool observable = false;
+        for (int i = night.firstDarkMark; i <= night.lastDarkMark && !observable; i += 2) {
+            if (!(darkWindows >> i & 1))
+                continue;
+            const NIGHTGRID::STEP& s = night.steps[i];
+            const double c = cosineAt(s);
+            const auto direct = [&] { return directCosine(s); };
+            observable = horizon.withinNear(c, direct) && limit.withinNear(c, direct);
+        }
+        if (!observable)
+            return result;
+    }
+
     // Per step the cosine of the star's zenith distance, needed only while
     // the Sun is down (a daylit step shows dots whatever the star does).
     std::array<double, NIGHT_STEPS> cosZenith;
@@ -291,19 +402,8 @@ STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zeni
         if (s.sunZenith_deg < 90)
             continue;
         state.dark = true;
-        const auto direct = [&] {
-            return core::COSZENITHFROMTRIG(sinLat, cosLat, sinDec, cosDec, core::HOURANGLEDEG(ra, s.lst_deg));
-        };
-        double c;
-        if (sumFormula) {
-            // HOURANGLEDEG adds 360 degrees to a negative difference.
-            const bool turned = s.lst_deg - raAngle < 0;
-            const double cosHour = turned ? s.cosLstTurn * cosRa + s.sinLstTurn * sinRa
-                                          : s.cosLst * cosRa + s.sinLst * sinRa;
-            c = fixedPart + hourPart * cosHour;
-        } else {
-            c = direct();
-        }
+        const double c = cosineAt(s);
+        const auto direct = [&] { return directCosine(s); };
         cosZenith[i] = c;
         state.up = horizon.withinNear(c, direct);
         const bool withinLimit = limit.withinNear(c, direct);
@@ -313,7 +413,9 @@ STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zeni
             if (withinLimit)
                 result.visibleAtNight = true;
         } else if (state.up) {
-            state.eclipse = WINDOWSTATE(PHASEOF(s.jd, star.epoch_jd, star.period_days), windows);
+            // The phase filter found the windows of the dark mark steps.
+            const bool known = mode == LISTING::ONLY && darkSky(s.sky) && !(darkWindows >> i & 1);
+            state.eclipse = known ? ECLIPSESTATE::OUTSIDE : WINDOWSTATE(phaseAt(i), windows);
             state.observable = withinLimit && darkSky(s.sky);
             if (state.eclipse != ECLIPSESTATE::OUTSIDE && state.observable)
                 result.minimumSeen = true;
@@ -323,15 +425,14 @@ STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zeni
         return result;
 
     const ZenithDegrees& degrees = zenithDegrees();
+    std::size_t degreesHint = 45;
     for (int i = 0; i < NIGHT_STEPS; i += 2) {
         const NIGHTGRID::STEP& s = night.steps[i];
         STEPSTATE& state = result.steps[i];
         if (!state.up)
             continue;
-        state.phase_percent = phasePercent(PHASEOF(s.jd, star.epoch_jd, star.period_days));
-        state.zenith_deg = degrees.rounded(cosZenith[i], [&] {
-            return core::COSZENITHFROMTRIG(sinLat, cosLat, sinDec, cosDec, core::HOURANGLEDEG(ra, s.lst_deg));
-        });
+        state.phase_percent = phasePercent(phaseAt(i));
+        state.zenith_deg = degrees.rounded(cosZenith[i], [&] { return directCosine(s); }, degreesHint);
     }
     return result;
 }
@@ -369,6 +470,24 @@ char skyLetter(core::SKY sky)
 
 }  // namespace
 
+void NIGHTGRID::derive()
+{
+    firstDarkMark = lastDarkMark = -1;
+    phaseTemplate.fill('.');
+    zenithTemplate.fill('.');
+    for (int i = 1; i < NIGHT_STEPS; i += 2) {
+        const STEP& s = steps[i];
+        if (s.sunZenith_deg < 90)
+            continue;
+        zenithTemplate[chartColumn(i)] = skyLetter(s.sky);
+        if (darkSky(s.sky)) {
+            if (firstDarkMark < 0)
+                firstDarkMark = i;
+            lastDarkMark = i;
+        }
+    }
+}
+
 char WINDOWMARK(double phase, const core::ECLIPSEWINDOW& w)
 {
     return markOf(WINDOWSTATE(phase, w), true);
@@ -376,22 +495,18 @@ char WINDOWMARK(double phase, const core::ECLIPSEWINDOW& w)
 
 void WRITECHARTS(const STARSEARCH& search, const NIGHTGRID& night, char* phase, char* zenith)
 {
+    std::copy(night.phaseTemplate.begin(), night.phaseTemplate.end(), phase);
+    std::copy(night.zenithTemplate.begin(), night.zenithTemplate.end(), zenith);
     for (int i = 0; i < NIGHT_STEPS; ++i) {
         const STEPSTATE& state = search.steps[i];
+        if (!state.up)
+            continue;
+        const std::size_t column = chartColumn(i);
         if (numberStep(i)) {
-            if (!state.up) {
-                phase = std::copy_n("..", 2, phase);
-                zenith = std::copy_n("..", 2, zenith);
-            } else {
-                phase = twoDigits(phase, state.phase_percent, '0');
-                zenith = twoDigits(zenith, state.zenith_deg, ' ');
-            }
-        } else if (!state.dark) {
-            *phase++ = '.';
-            *zenith++ = '.';
+            twoDigits(phase + column, state.phase_percent, '0');
+            twoDigits(zenith + column, state.zenith_deg, ' ');
         } else {
-            *phase++ = state.up ? markOf(state.eclipse, state.observable) : '.';
-            *zenith++ = skyLetter(night.steps[i].sky);
+            phase[column] = markOf(state.eclipse, state.observable);
         }
     }
 }

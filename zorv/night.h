@@ -5,6 +5,7 @@
 
 #include "core/catalogue.h"
 #include "core/eclipse.h"
+#include "core/precession.h"
 #include "core/site.h"
 #include "core/sun.h"
 #include "zorv/sites/site_config.h"
@@ -32,6 +33,9 @@ struct DATE {
 // run with a RangeError.
 DATE NEXTDAY(DATE date, bool rangeChecks);
 
+// Number of characters of a chart line between its label and its end label.
+constexpr std::size_t CHART_LENGTH = 95;
+
 // What does not depend on the star: the instants of the night's steps with
 // the Sun and the sky at each, computed once per night.
 struct NIGHTGRID {
@@ -54,15 +58,23 @@ struct NIGHTGRID {
     DATE morning;              // the date reached at the last step
     double targetEpoch;        // decimal year of the evening date: the epoch precession goes to
     std::array<STEP, NIGHT_STEPS> steps;
+    // The first and last mark steps (odd index) under a sky darker than
+    // nautical twilight, -1 when there is none: where an observable eclipse
+    // can be seen at all.
+    int firstDarkMark = -1, lastDarkMark = -1;
+    // The charts of a star that is never up: dots, and the sky letters of
+    // the mark steps on the zenith line. A star's charts start from them.
+    std::array<char, CHART_LENGTH> phaseTemplate{}, zenithTemplate{};
+
+    // Sets the fields above from the steps; MAKENIGHT calls it, and a caller
+    // that changes the steps calls it again.
+    void derive();
 };
 
 NIGHTGRID MAKENIGHT(const DATE& evening, const SITECONFIG& config);
 
 // The listing mode of the report.
 enum class LISTING { ONLY, ALL };
-
-// Number of characters of a chart line between its label and its end label.
-constexpr std::size_t CHART_LENGTH = 95;
 
 // Where a phase lies in a star's eclipse windows.
 enum class ECLIPSESTATE : std::uint8_t {
@@ -93,6 +105,7 @@ struct PLANSTAR {
     double epoch_jd = 0;         // Julian Date of a primary minimum
     double period_days = 0;      // above 0 for a star that is searched
     core::ECLIPSEWINDOW windows{};
+    core::PRECESSIONRATES precession{};  // at the equinox
 
     std::string_view nameText() const { return {name.data(), nameLength}; }
 };
@@ -123,10 +136,11 @@ struct STARSEARCH {
     }
 };
 
-// Searches one star over one night. In ONLY mode a star with no eclipse
-// window at any mark step under a dark sky cannot be listed and comes back
-// at once with every flag false; otherwise the flags are those of the whole
-// night, and the steps are filled when the star is listed.
+// Searches one star over one night. In ONLY mode a star that cannot be
+// listed for want of an observable minimum (no eclipse window at a mark step
+// under a dark sky, or none of those within the limit) comes back as soon as
+// that is known, with every flag false; otherwise the flags are those of the
+// whole night, and the steps are filled when the star is listed.
 //   zenithLimit_deg  the observer's limit, 20..90
 STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zenithLimit_deg,
                        const SITECONFIG& config, LISTING mode);

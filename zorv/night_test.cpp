@@ -111,6 +111,7 @@ zorv::NIGHTGRID handNight(double sunZenith, double phaseStart, double phasePerSt
         night.steps[i].setSidereal(0);
         night.steps[i].jd = 2451000.0 + (phaseStart + phasePerStep * i) * period;
     }
+    night.derive();
     return night;
 }
 

@@ -80,7 +80,12 @@ bool StarStore::spill()
     fd_ = unnamedTemporaryFile();
     if (fd_ < 0)
         return fail("cannot make a temporary file for the stars", errno);
-    return flush();
+    if (!flush())
+        return false;
+    // From now on only a block at a time is held.
+    std::vector<PLANSTAR>().swap(held_);
+    held_.reserve(WRITE_BLOCK_STARS);
+    return true;
 }
 
 bool StarStore::flush()
