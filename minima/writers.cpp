@@ -3,6 +3,8 @@
 #include "precise/precise.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -79,13 +81,40 @@ void appendIso(std::string& s, const precise::CalendarTime& t)
     two(t.second);
 }
 
+// The calendar fields of an instant (JD UTC) rounded to the second. On a
+// day without a leap second that is plain arithmetic on the day and its
+// seconds; a day with one (its TAI - UTC changes by midnight) goes to the
+// library, whose quasi-JD stretches such a day over 86,401 seconds.
+precise::CalendarTime calendarOf(double utc_jd)
+{
+    const double midnight = std::floor(utc_jd + 0.5) - 0.5;  // JD of 0h UTC of the day
+    thread_local double checkedDay = std::numeric_limits<double>::quiet_NaN();
+    thread_local bool leapDay = false;
+    if (midnight != checkedDay) {
+        leapDay = precise::taiMinusUtc_s(utc(midnight + 0.25)) != precise::taiMinusUtc_s(utc(midnight + 1.25));
+        checkedDay = midnight;
+    }
+    if (leapDay || !(std::fabs(utc_jd) < 1e7))
+        return precise::calendarUtc(utc(utc_jd));
+    long long second = std::llround((utc_jd - midnight) * 86400.0);
+    long long day = static_cast<long long>(midnight + 0.5) - 2440588;  // days from 1970-01-01
+    if (second >= 86400) {
+        second -= 86400;
+        ++day;
+    }
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(second / 3600),
+            static_cast<int>(second / 60 % 60), static_cast<int>(second % 60)};
+}
+
 }  // namespace
 
 std::string isoUtcText(double utc_jd)
 {
     std::string s;
     s.reserve(20);
-    appendIso(s, precise::calendarUtc(utc(utc_jd)));
+    appendIso(s, calendarOf(utc_jd));
     s += 'Z';
     return s;
 }
@@ -99,7 +128,7 @@ std::string isoLocalText(const std::string& zone, double utc_jd)
     const int offset_s = precise::utcOffset_s(zone, utc(utc_jd));
     std::string s;
     s.reserve(25);
-    appendIso(s, precise::calendarUtc(utc(utc_jd + offset_s / 86400.0)));
+    appendIso(s, calendarOf(utc_jd + offset_s / 86400.0));
     const int minutes = std::abs(offset_s) / 60;
     s += offset_s < 0 ? '-' : '+';
     s += static_cast<char>('0' + minutes / 600);

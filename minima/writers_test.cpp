@@ -174,6 +174,14 @@ TEST(Writers, IsoTextsAreTheLibrarysOwn)
             EXPECT_EQ(minima::isoUtcText(jd), precise::isoUtc({jd, 0.0})) << jd;
             EXPECT_EQ(minima::isoLocalText(zone, jd), precise::isoLocal(zone, {jd, 0.0})) << zone << " " << jd;
         }
+    // A sweep over 1990..2060 in steps that land on every part of the second
+    // and of the day, leap-second days among them.
+    int differences = 0;
+    for (double jd = 2447892.5; jd < 2473459.5; jd += 0.7318432913)
+        differences += minima::isoUtcText(jd) != precise::isoUtc({jd, 0.0});
+    EXPECT_EQ(differences, 0);
+    for (double jd : {2457754.5 - 0.3 / 86400, 2457754.5 - 1.2 / 86400, 2457754.5 + 0.4 / 86400, 2457204.5 - 0.7 / 86400})
+        EXPECT_EQ(minima::isoUtcText(jd), precise::isoUtc({jd, 0.0})) << jd;  // around the leap seconds of 2016 and 2015
 }
 
 }  // namespace
