@@ -2,6 +2,7 @@
 // on black, the same text as by day, and labels, values and highlights apart.
 #include "kelvaris/kelvaris.h"
 
+#include "console/night_check.h"
 #include "kelvaris/kelvaris_testlib.h"
 
 #include <functional>
@@ -17,19 +18,6 @@ using console::colour::LIGHT_RED;
 using console::colour::RED;
 
 constexpr console::DateTime START{2000, 1, 1, 6, 14, 0, 0, 0};
-
-::testing::AssertionResult redOnBlack(const TestConsole& con)
-{
-    for (int row = 1; row <= console::ROWS; ++row)
-        for (int col = 1; col <= console::COLUMNS; ++col) {
-            const console::Style s = con.styleAt(col, row);
-            if ((s.fg != RED && s.fg != LIGHT_RED) || s.bg != console::colour::BLACK)
-                return ::testing::AssertionFailure() << "cell (" << col << ", " << row << ") has foreground " << s.fg
-                                                     << " on " << s.bg << "; the screen is:\n"
-                                                     << con.dump();
-        }
-    return ::testing::AssertionSuccess();
-}
 
 TEST(NightPalette, EveryScreenIsRedOnBlackWithTheDaysText)
 {
@@ -57,7 +45,7 @@ TEST(NightPalette, EveryScreenIsRedOnBlackWithTheDaysText)
         s.keys(day);
         runCalculator(night, nightDir.path);
         runCalculator(day, dayDir.path);
-        EXPECT_TRUE(redOnBlack(night));
+        EXPECT_TRUE(console::everyCellRedOnBlack(night));
         EXPECT_EQ(night.dump(), day.dump());
     }
 }

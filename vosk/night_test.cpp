@@ -3,6 +3,8 @@
 // tells apart (plain, bright, reverse) still apart.
 #include "vosk/test_support.h"
 
+#include "console/night_check.h"
+
 #include <set>
 #include <tuple>
 
@@ -21,22 +23,6 @@ protected:
         ProgramTest::SetUp();
         writeSettings();
         writeFile("rz.cat", RZ_CAS);
-    }
-
-    // Every cell red on black; the first cell that is not, with the screen.
-    static ::testing::AssertionResult redOnBlack(const TestConsole& con)
-    {
-        for (int row = 1; row <= console::ROWS; ++row)
-            for (int col = 1; col <= console::COLUMNS; ++col) {
-                const console::Style s = con.styleAt(col, row);
-                if ((s.fg != console::colour::RED && s.fg != console::colour::LIGHT_RED) ||
-                    s.bg != console::colour::BLACK)
-                    return ::testing::AssertionFailure()
-                           << "cell (" << col << ", " << row << ") has foreground " << s.fg << " on " << s.bg
-                           << "; the screen is:\n"
-                           << con.dump();
-            }
-        return ::testing::AssertionSuccess();
     }
 
     static std::set<std::tuple<int, bool, bool>> looks(const TestConsole& con)
@@ -78,7 +64,7 @@ TEST_F(NightPalette, EveryScreenIsRedOnBlackWithTheDaysTextAndRoles)
         ASSERT_TRUE(exhausted);
         run(day, "rz");
         ASSERT_TRUE(exhausted);
-        EXPECT_TRUE(redOnBlack(night));
+        EXPECT_TRUE(console::everyCellRedOnBlack(night));
         EXPECT_EQ(night.dump(), day.dump());
         EXPECT_GE(looks(night).size(), s.looksAtLeast) << night.dump();
     }

@@ -1,6 +1,7 @@
 #include "zorv/block_workers.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace zorv {
 
@@ -28,8 +29,19 @@ BlockWorkers::BlockWorkers(unsigned threads) : threads_(std::max(1u, threads))
     slots_.resize(BLOCKS_AHEAD_PER_THREAD * threads_);
     done_.assign(slots_.size(), 0);
     workers_.reserve(threads_);
-    for (unsigned i = 0; i < threads_; ++i)
-        workers_.emplace_back([this] { work(); });
+    // Fewer threads where the system gives no more (an address-space limit,
+    // a thread limit): the work is the same, only slower.
+    try {
+        for (unsigned i = 0; i < threads_; ++i)
+            workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
+    if (workers_.empty()) {
+        threads_ = 1;
+        slots_.resize(1);
+    } else {
+        threads_ = static_cast<unsigned>(workers_.size());
+    }
 }
 
 BlockWorkers::~BlockWorkers()

@@ -289,9 +289,21 @@ std::size_t chartColumn(int i)
 // span. The stretch is widened by far more than the rounding of PHASEOF;
 // true (look step by step) for a stretch of half a cycle or more, and for a
 // phase PHASEOF could not tell.
+// Margin on a phase computed another way than PHASEOF's, far beyond the
+// difference of their roundings.
+constexpr double PHASE_MARGIN = 1e-9;
+
+// True when a phase in [0, 1) lies more than margin outside every window
+// (false for NaN).
+bool surelyOutside(double phase, const core::ECLIPSEWINDOW& w, double margin)
+{
+    const double h = w.halfEclipse_phase + margin;
+    return h < phase && phase < 1 - h &&
+           (!w.hasSecondary || phase < w.secondaryPhase - h || w.secondaryPhase + h < phase);
+}
+
 bool mayMeetWindow(const PLANSTAR& star, const NIGHTGRID& night)
 {
-    constexpr double PHASE_MARGIN = 1e-9;
     const double first = (night.steps[night.firstDarkMark].jd - star.epoch_jd) / star.period_days;
     const double last = (night.steps[night.lastDarkMark].jd - star.epoch_jd) / star.period_days;
     if (!(last - first < 0.5))
@@ -329,9 +341,19 @@ STARSEARCH SEARCHNIGHT(const PLANSTAR& star, const NIGHTGRID& night, double zeni
     if (mode == LISTING::ONLY) {
         if (night.firstDarkMark < 0 || !mayMeetWindow(star, night))
             return result;
+        // A phase by the reciprocal of the period settles most steps: it
+        // differs from PHASEOF's by rounding alone, far less than the margin;
+        // the steps it leaves near a window get PHASEOF's phase.
+        const double cyclesPerDay = 1 / star.period_days;
         for (int i = night.firstDarkMark; i <= night.lastDarkMark; i += 2) {
             const NIGHTGRID::STEP& s = night.steps[i];
-            if (s.sunZenith_deg >= 90 && darkSky(s.sky) && WINDOWSTATE(phaseAt(i), windows) != ECLIPSESTATE::OUTSIDE)
+            if (s.sunZenith_deg < 90 || !darkSky(s.sky))
+                continue;
+            const double cycles = (s.jd - star.epoch_jd) * cyclesPerDay;
+            const double margin = PHASE_MARGIN + std::abs(cycles) * 1e-15;
+            if (surelyOutside(cycles - std::floor(cycles), windows, margin))
+                continue;
+            if (WINDOWSTATE(phaseAt(i), windows) != ECLIPSESTATE::OUTSIDE)
                 darkWindows |= std::uint64_t{1} << i;
         }
         if (darkWindows == 0)
