@@ -184,7 +184,7 @@ void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, const
     };
     scratch = printable(e.star);
     visit("star", FIELD::text, scratch);
-    scratch = e.kind == Kind::primary ? "P" : "S";
+    scratch.assign(1, e.kind == Kind::primary ? 'P' : 'S');
     visit("kind", FIELD::text, scratch);
     time("min_utc", e.minUtc_jd);
     scratch.clear();
