@@ -30,11 +30,13 @@ TEST(Options, ValuesAndDefaults)
     EXPECT_EQ(o.format, minima::Format::text);
     EXPECT_EQ(o.epochs, minima::EpochScale::hjdUtc);
 
-    ASSERT_EQ(parse({"--lat", "-32.5", "--lon=340", "--elev", "1800", "--zone", "Africa/Johannesburg", "--from",
-                     "2026-12-24", "--nights", "7", "--sun", "astronomical", "--min-alt", "20", "--whole", "--kind",
-                     "secondary", "--format", "ics", "--wide", "--jobs", "3", "--epochs", "bjd-tdb", "x.cat", "y.cat"},
-                    o, message),
-              minima::ParseResult::run)
+    ASSERT_EQ(
+        parse({"--lat",  "-32.5",      "--lon=340", "--elev",    "1800",     "--zone",       "Africa/Johannesburg",
+               "--from", "2026-12-24", "--nights",  "7",         "--sun",    "astronomical", "--min-alt",
+               "20",     "--whole",    "--kind",    "secondary", "--format", "ics",          "--wide",
+               "--jobs", "3",          "--epochs",  "bjd-tdb",   "x.cat",    "y.cat"},
+              o, message),
+        minima::ParseResult::run)
         << message;
     EXPECT_EQ(o.site.latitude_deg, -32.5);
     EXPECT_EQ(o.site.longitude_deg, -20);  // 340 east is 20 west
@@ -93,20 +95,30 @@ TEST(Options, UsageErrorsSayWhatIsWrong)
     }
 }
 
+// A site file of the given text, read back; the file is named s.site.
+bool readSite(const std::string& text, minima::SiteSpec& site, std::string& error)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "minima_options_test_s.site";
+    std::ofstream(path, std::ios::binary) << text;
+    const bool ok = minima::readSiteFile(path.string(), site, error);
+    std::filesystem::remove(path);
+    return ok;
+}
+
 TEST(SiteFile, ReadsKeysAndHorizon)
 {
     minima::SiteSpec site;
     std::string error;
-    ASSERT_TRUE(minima::parseSiteText("# my roof\r\n"
-                                      "name = Roof observatory\r\n"
-                                      "latitude = 49.2\n"
-                                      "longitude = -0.5\n"
-                                      "elevation = 350\n"
-                                      "zone = Europe/Prague\n"
-                                      "horizon = 270 20\n"
-                                      "horizon = 90 10\n"
-                                      "\n",
-                                      "roof.site", site, error))
+    ASSERT_TRUE(readSite("# my roof\r\n"
+                         "name = Roof observatory\r\n"
+                         "latitude = 49.2\n"
+                         "longitude = -0.5\n"
+                         "elevation = 350\n"
+                         "zone = Europe/Prague\n"
+                         "horizon = 270 20\n"
+                         "horizon = 90 10\n"
+                         "\n",
+                         site, error))
         << error;
     EXPECT_EQ(site.name, "Roof observatory");
     EXPECT_EQ(site.latitude_deg, 49.2);
@@ -140,8 +152,10 @@ TEST(SiteFile, ErrorsNameFileLineAndKey)
         {"latitude = 10\nlatitude = 11\nlongitude = 0\n", "s.site, line 2, key latitude: given twice"},
         {"latitude = 10\nlongitude = 0\ncolour = red\n", "s.site, line 3, key \"colour\": unknown key"},
         {"latitude 10\n", "s.site, line 1: \"latitude 10\" is not a \"key = value\" line"},
-        {"latitude = 10\nlongitude = 0\nhorizon = 90\n", "s.site, line 3, key horizon: \"90\" is not \"AZIMUTH_DEG ALTITUDE_DEG\""},
-        {"latitude = 10\nlongitude = 0\nhorizon = 400 5\n", "s.site, line 3, key horizon: azimuth \"400\" is not in 0..360"},
+        {"latitude = 10\nlongitude = 0\nhorizon = 90\n",
+         "s.site, line 3, key horizon: \"90\" is not \"AZIMUTH_DEG ALTITUDE_DEG\""},
+        {"latitude = 10\nlongitude = 0\nhorizon = 400 5\n",
+         "s.site, line 3, key horizon: azimuth \"400\" is not in 0..360"},
         {"horizon = 10 5\nhorizon = 10 6\n", "s.site, line 2, key horizon: azimuth \"10\" is given twice"},
         {"latitude = 10\nlongitude = 0\nelevation = 1e9\n", "s.site, line 3, key elevation"},
         {"latitude =\n", "s.site, line 1, key latitude: has no value"},
@@ -150,7 +164,7 @@ TEST(SiteFile, ErrorsNameFileLineAndKey)
     for (const Case& c : cases) {
         minima::SiteSpec site;
         std::string error;
-        EXPECT_FALSE(minima::parseSiteText(c.text, "s.site", site, error)) << c.text;
+        EXPECT_FALSE(readSite(c.text, site, error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << "message: " << error << "\nwanted: " << c.expected;
     }
 }

@@ -14,8 +14,8 @@ minima, catalogue = sys.argv[1], sys.argv[2]
 failures = []
 
 
-def run(*args):
-    p = subprocess.run([minima, *args], capture_output=True, text=True, timeout=120)
+def run(*args, timeout=120):
+    p = subprocess.run([minima, *args], capture_output=True, text=True, timeout=timeout)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -82,18 +82,34 @@ with tempfile.TemporaryDirectory() as folder:
     site = os.path.join(folder, "roof.site")
     with open(site, "w") as f:
         f.write("latitude = 50\nlongitude = 14\nelevation = high\n")
+    # Neither a named pipe nor a folder is read: a pipe would wait for a writer for ever.
+    fifo = os.path.join(folder, "pipe.cat")
+    os.mkfifo(fifo)
+    long_line = os.path.join(folder, "long.site")
+    with open(long_line, "w") as f:
+        f.write("latitude = 50\nname = " + "x" * (1 << 20) + "\nlongitude = 14\n")
+    control = os.path.join(folder, "control.site")
+    with open(control, "wb") as f:
+        f.write(b"latitude = 50\nlongitude = 14\x1b]0;owned\x07" + b"9" * 60 + b"\n")
     cases = [
         (["--site", "A", "--from", "2026-12-24", bad], 1, f"{bad}, line 4, field 11 (epoch)"),
         (["--site", site, catalogue], 1, f"{site}, line 3, key elevation"),
         (["--lat", "50", "--lon", "14", "--zone", "Europe/Atlantis", catalogue], 1, "\"Europe/Atlantis\" is not a zone"),
         (["--site", "A", "--from", "2026-02-30", catalogue], 1, "2026-02-30 is not a date"),
         (["--site", "A", "/nonexistent/x.cat"], 1, "/nonexistent/x.cat"),
+        (["--site", "A", catalogue, fifo], 1, f"cannot open {fifo}: not a plain file"),
+        (["--site", "A", folder], 1, f"cannot open {folder}: not a plain file"),
+        (["--site", fifo, catalogue], 1, f"{fifo}: cannot be opened: not a plain file"),
+        (["--site", folder, catalogue], 1, f"{folder}: cannot be opened: not a plain file"),
+        (["--site", long_line, catalogue], 1, f"{long_line}, line 2: the line is longer than 4096 bytes"),
+        (["--site", control, catalogue], 1,
+         f"{control}, line 2, key longitude: \"14?]0;owned?" + "9" * 28 + "...\" is not a number"),
         (["--site", "A", "--format", "pdf", catalogue], 2, "--format wants"),
         (["--site", "A"], 2, "no catalogue"),
         ([catalogue], 2, "no site"),
     ]
     for args, want, message in cases:
-        status, out, err = run(*args)
+        status, out, err = run(*args, timeout=30)
         check(status == want, f"{args}: status {status}, wanted {want}")
         check(out == "", f"{args}: wrote to standard output on failure")
         check(message in err, f"{args}: message {err!r} lacks {message!r}")

@@ -1,5 +1,7 @@
 #include "minima/run.h"
 
+#include "minima/files.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -118,6 +120,11 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const SkyTable
     BLOCK block;
     std::size_t blocks = 0;
     for (std::size_t c = 0; c < catalogues.size() && ok; ++c) {
+        if (!plainFileOrAbsent(catalogues[c])) {
+            error = "cannot open " + catalogues[c] + ": not a plain file";
+            ok = false;
+            break;
+        }
         core::CatalogueReader reader;
         if (!reader.open(catalogues[c])) {
             error = reader.error().message;

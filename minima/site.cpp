@@ -1,30 +1,20 @@
 #include "minima/site.h"
 
+#include "core/text.h"
+#include "minima/files.h"
 #include "zorv/sites/sites.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
 namespace minima {
 
 namespace {
 
 constexpr double DEG_PER_RAD = 180.0 / std::numbers::pi;
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // A whole token as a finite number.
 bool parseNumber(std::string_view token, double& value)
@@ -38,18 +28,6 @@ bool parseNumber(std::string_view token, double& value)
 }
 
 }  // namespace
-
-std::string quoted(std::string_view text)
-{
-    constexpr std::size_t SHOWN = 40;  // characters of bad input worth showing
-    std::string s = "\"";
-    for (char c : text.substr(0, SHOWN))
-        s += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
-    if (text.size() > SHOWN)
-        s += "...";
-    s += "\"";
-    return s;
-}
 
 double horizonAltitude_deg(const std::vector<HorizonPoint>& horizon, double azimuth_deg)
 {
@@ -103,115 +81,139 @@ bool builtinSite(char letter, SiteSpec& site)
     return false;
 }
 
-bool parseSiteText(const std::string& text, const std::string& displayName, SiteSpec& site, std::string& error)
+namespace {
+
+// The lines of a site file, one at a time, into a site.
+class SiteParser {
+public:
+    explicit SiteParser(const std::string& displayName) : displayName_(displayName) { site_.name = displayName; }
+
+    bool line(std::string_view raw, long lineNumber, std::string& error);
+    bool finish(SiteSpec& site, std::string& error);
+
+private:
+    static constexpr const char* KEYS[5] = {"name", "latitude", "longitude", "elevation", "zone"};
+
+    const std::string& displayName_;
+    SiteSpec site_;
+    bool seen_[5] = {};  // as KEYS
+};
+
+bool SiteParser::line(std::string_view raw, long lineNumber, std::string& error)
 {
-    SiteSpec result;
-    result.name = displayName;
-    bool seen[5] = {};  // name, latitude, longitude, elevation, zone
-    static const char* const KEYS[5] = {"name", "latitude", "longitude", "elevation", "zone"};
-    std::istringstream in(text);
-    std::string raw;
-    long lineNumber = 0;
     auto fail = [&](const std::string& key, const std::string& what) {
-        error = displayName + ", line " + std::to_string(lineNumber);
+        error = displayName_ + ", line " + std::to_string(lineNumber);
         if (!key.empty())
             error += ", key " + key;
         error += ": " + what;
         return false;
     };
-    while (std::getline(in, raw)) {
-        ++lineNumber;
-        const std::string_view line = trimmed(raw);
-        if (line.empty() || line.front() == '#')
-            continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            return fail("", quoted(line) + " is not a \"key = value\" line");
-        const std::string key(trimmed(line.substr(0, equals)));
-        const std::string_view value = trimmed(line.substr(equals + 1));
-        if (key == "horizon") {
-            std::istringstream fields{std::string(value)};
-            std::string azText, altText, extra;
-            HorizonPoint p{};
-            if (!(fields >> azText >> altText) || (fields >> extra) || !parseNumber(azText, p.azimuth_deg) ||
-                !parseNumber(altText, p.altitude_deg))
-                return fail(key, quoted(value) + " is not \"AZIMUTH_DEG ALTITUDE_DEG\"");
-            if (p.azimuth_deg < 0 || p.azimuth_deg >= 360)
-                return fail(key, "azimuth " + quoted(azText) + " is not in 0..360 degrees");
-            if (p.altitude_deg < -90 || p.altitude_deg > 90)
-                return fail(key, "altitude " + quoted(altText) + " is not in -90..90 degrees");
-            for (const HorizonPoint& q : result.horizon)
-                if (q.azimuth_deg == p.azimuth_deg)
-                    return fail(key, "azimuth " + quoted(azText) + " is given twice");
-            result.horizon.push_back(p);
-            continue;
-        }
-        const auto k = std::find_if(std::begin(KEYS), std::end(KEYS), [&](const char* s) { return key == s; });
-        if (k == std::end(KEYS))
-            return fail(quoted(key), "unknown key (keys: name, latitude, longitude, elevation, zone, horizon)");
-        const int index = static_cast<int>(k - std::begin(KEYS));
-        if (seen[index])
-            return fail(key, "given twice");
-        seen[index] = true;
-        if (value.empty())
-            return fail(key, "has no value");
-        if (key == "name") {
-            result.name = std::string(value);
-        } else if (key == "zone") {
-            result.zone = std::string(value);
-            result.zoneLine = lineNumber;
+    const std::string_view line = core::trimmedBlanks(raw);
+    if (line.empty() || line.front() == '#')
+        return true;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return fail("", core::quotedText(line) + " is not a \"key = value\" line");
+    const std::string key(core::trimmedBlanks(line.substr(0, equals)));
+    const std::string_view value = core::trimmedBlanks(line.substr(equals + 1));
+    if (key == "horizon") {
+        std::size_t pos = 0;
+        const std::string_view azText = core::nextValue(value, pos);
+        const std::string_view altText = core::nextValue(value, pos);
+        HorizonPoint p{};
+        if (!core::nextValue(value, pos).empty() || !parseNumber(azText, p.azimuth_deg) ||
+            !parseNumber(altText, p.altitude_deg))
+            return fail(key, core::quotedText(value) + " is not \"AZIMUTH_DEG ALTITUDE_DEG\"");
+        if (p.azimuth_deg < 0 || p.azimuth_deg >= 360)
+            return fail(key, "azimuth " + core::quotedText(azText) + " is not in 0..360 degrees");
+        if (p.altitude_deg < -90 || p.altitude_deg > 90)
+            return fail(key, "altitude " + core::quotedText(altText) + " is not in -90..90 degrees");
+        for (const HorizonPoint& q : site_.horizon)
+            if (q.azimuth_deg == p.azimuth_deg)
+                return fail(key, "azimuth " + core::quotedText(azText) + " is given twice");
+        site_.horizon.push_back(p);
+        return true;
+    }
+    const auto k = std::find_if(std::begin(KEYS), std::end(KEYS), [&](const char* s) { return key == s; });
+    if (k == std::end(KEYS))
+        return fail(core::quotedText(key), "unknown key (keys: name, latitude, longitude, elevation, zone, horizon)");
+    const auto index = static_cast<std::size_t>(k - std::begin(KEYS));
+    if (seen_[index])
+        return fail(key, "given twice");
+    seen_[index] = true;
+    if (value.empty())
+        return fail(key, "has no value");
+    if (key == "name") {
+        site_.name = std::string(value);
+    } else if (key == "zone") {
+        site_.zone = std::string(value);
+        site_.zoneLine = lineNumber;
+    } else {
+        double number = 0;
+        if (!parseNumber(value, number))
+            return fail(key, core::quotedText(value) + " is not a number");
+        if (key == "latitude") {
+            if (number < -90 || number > 90)
+                return fail(key, core::quotedText(value) + " is not in -90..90 degrees");
+            site_.latitude_deg = number;
+        } else if (key == "longitude") {
+            if (number < -180 || number > 360)
+                return fail(key, core::quotedText(value) + " is not in -180..360 degrees");
+            site_.longitude_deg = number > 180 ? number - 360 : number;
         } else {
-            double number = 0;
-            if (!parseNumber(value, number))
-                return fail(key, quoted(value) + " is not a number");
-            if (key == "latitude") {
-                if (number < -90 || number > 90)
-                    return fail(key, quoted(value) + " is not in -90..90 degrees");
-                result.latitude_deg = number;
-            } else if (key == "longitude") {
-                if (number < -180 || number > 360)
-                    return fail(key, quoted(value) + " is not in -180..360 degrees");
-                result.longitude_deg = number > 180 ? number - 360 : number;
-            } else {
-                if (number < -500 || number > 10000)
-                    return fail(key, quoted(value) + " is not in -500..10000 metres");
-                result.elevation_m = number;
-            }
+            if (number < -500 || number > 10000)
+                return fail(key, core::quotedText(value) + " is not in -500..10000 metres");
+            site_.elevation_m = number;
         }
     }
-    for (int i : {1, 2})
-        if (!seen[i]) {
-            lineNumber = 0;
-            error = displayName + ": key " + KEYS[i] + " is missing";
-            return false;
-        }
-    std::sort(result.horizon.begin(), result.horizon.end(),
-              [](const HorizonPoint& a, const HorizonPoint& b) { return a.azimuth_deg < b.azimuth_deg; });
-    site = std::move(result);
     return true;
 }
 
+bool SiteParser::finish(SiteSpec& site, std::string& error)
+{
+    for (std::size_t i : {1, 2})
+        if (!seen_[i]) {
+            error = displayName_ + ": key " + KEYS[i] + " is missing";
+            return false;
+        }
+    std::sort(site_.horizon.begin(), site_.horizon.end(),
+              [](const HorizonPoint& a, const HorizonPoint& b) { return a.azimuth_deg < b.azimuth_deg; });
+    site = std::move(site_);
+    return true;
+}
+
+}  // namespace
+
 bool readSiteFile(const std::string& path, SiteSpec& site, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened: " + std::strerror(errno);
+    if (!plainFileOrAbsent(path)) {
+        error = path + ": cannot be opened: not a plain file";
         return false;
     }
-    // A site file is a few lines; anything much larger is not one.
-    constexpr std::size_t MAX_SITE_FILE = 1 << 20;
-    std::string text(MAX_SITE_FILE + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        error = path + ": cannot be read";
+    core::LineReader in;
+    if (!in.open(path)) {
+        error = path + ": cannot be opened: " + std::strerror(in.errorNumber());
         return false;
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > MAX_SITE_FILE) {
-        error = path + ": too large for a site file (more than 1 MB)";
-        return false;
+    SiteParser parser(path);
+    std::string_view line;
+    for (;;) {
+        switch (in.next(line)) {
+        case core::LineReader::LINE:
+            if (!parser.line(line, in.lineNumber(), error))
+                return false;
+            break;
+        case core::LineReader::TOO_LONG:
+            error = path + ", line " + std::to_string(in.lineNumber() + 1) + ": the line is longer than " +
+                    std::to_string(core::LineReader::LINE_MAX_BYTES) + " bytes: not a site file";
+            return false;
+        case core::LineReader::FAILED:
+            error = path + ": cannot be read: " + std::strerror(in.errorNumber());
+            return false;
+        case core::LineReader::END:
+            return parser.finish(site, error);
+        }
     }
-    return parseSiteText(text, path, site, error);
 }
 
 }  // namespace minima

@@ -38,10 +38,4 @@ bool builtinSite(char letter, SiteSpec& site);
 // existence is checked by the caller (it needs the zone database).
 bool readSiteFile(const std::string& path, SiteSpec& site, std::string& error);
 
-// Parses site-file text already in memory; displayName is the file's name in messages.
-bool parseSiteText(const std::string& text, const std::string& displayName, SiteSpec& site, std::string& error);
-
-// At most 40 characters of text, control bytes as '?', for quoting bad input.
-std::string quoted(std::string_view text);
-
 }  // namespace minima

@@ -24,16 +24,18 @@ precise::JulianDate utc(double jd)
     return {jd, 0.0};
 }
 
-// A number with a fixed count of decimals (0..3), halves rounded away from
-// zero; never "-0.00". Integer digits, as printf is slow for a million fields.
-std::string fixed(double value, int decimals)
+// Appends a number with a fixed count of decimals (0..3), halves rounded
+// away from zero; never "-0.00". Integer digits, as printf is slow for a
+// million fields.
+void appendFixed(std::string& s, double value, int decimals)
 {
     static constexpr double SCALE[] = {1, 10, 100, 1000};
     const double scaled = std::round(value * SCALE[decimals]);
     if (!(std::fabs(scaled) < 1e15)) {
         char text[64];
         std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        return text;
+        s += text;
+        return;
     }
     long long n = static_cast<long long>(std::fabs(scaled));
     char digits[32];
@@ -44,12 +46,16 @@ std::string fixed(double value, int decimals)
         digits[length++] = static_cast<char>('0' + n % 10);
         n /= 10;
     }
-    std::string s;
-    s.reserve(static_cast<std::size_t>(length) + 1);
     if (scaled < 0)
         s += '-';
     for (int i = length - 1; i >= 0; --i)
         s += digits[i];
+}
+
+std::string fixed(double value, int decimals)
+{
+    std::string s;
+    appendFixed(s, value, decimals);
     return s;
 }
 
@@ -108,26 +114,21 @@ precise::CalendarTime calendarOf(double utc_jd)
             static_cast<int>(second / 60 % 60), static_cast<int>(second % 60)};
 }
 
-}  // namespace
-
-std::string isoUtcText(double utc_jd)
+void appendIsoUtc(std::string& s, double utc_jd)
 {
-    std::string s;
-    s.reserve(20);
     appendIso(s, calendarOf(utc_jd));
     s += 'Z';
-    return s;
 }
 
-std::string isoLocalText(const std::string& zone, double utc_jd)
+void appendIsoLocal(std::string& s, const std::string& zone, double utc_jd)
 {
     // The UTC form moved by the zone's offset at that instant; within a leap
     // second the library's own (slower) form, which the zone database gives.
-    if (precise::calendarUtc(utc(utc_jd)).second == 60)
-        return precise::isoLocal(zone, utc(utc_jd));
+    if (calendarOf(utc_jd).second == 60) {
+        s += precise::isoLocal(zone, utc(utc_jd));
+        return;
+    }
     const int offset_s = precise::utcOffset_s(zone, utc(utc_jd));
-    std::string s;
-    s.reserve(25);
     appendIso(s, calendarOf(utc_jd + offset_s / 86400.0));
     const int minutes = std::abs(offset_s) / 60;
     s += offset_s < 0 ? '-' : '+';
@@ -136,6 +137,21 @@ std::string isoLocalText(const std::string& zone, double utc_jd)
     s += ':';
     s += static_cast<char>('0' + minutes % 60 / 10);
     s += static_cast<char>('0' + minutes % 10);
+}
+
+}  // namespace
+
+std::string isoUtcText(double utc_jd)
+{
+    std::string s;
+    appendIsoUtc(s, utc_jd);
+    return s;
+}
+
+std::string isoLocalText(const std::string& zone, double utc_jd)
+{
+    std::string s;
+    appendIsoLocal(s, zone, utc_jd);
     return s;
 }
 
@@ -145,63 +161,90 @@ namespace {
 // or nothing.
 struct FIELD {
     const char* name;
-    enum { text, number, none } type;
+    enum TYPE { text, number, none } type;
     std::string value;
 };
 
-std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
+// Calls visit(name, type, value) for each field of an event in the order
+// of the CSV header; value lives in scratch and is good during the call.
+template <class Visit>
+void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, const Visit& visit)
 {
-    auto number = [](const char* name, double v, int decimals) {
-        return std::isfinite(v) ? FIELD{name, FIELD::number, fixed(v, decimals)} : FIELD{name, FIELD::none, ""};
+    auto time = [&](const char* name, double jd) {
+        scratch.clear();
+        appendIsoUtc(scratch, jd);
+        visit(name, FIELD::text, scratch);
     };
-    auto maybe = [](const char* name, const auto& v, int decimals) {
-        return v ? FIELD{name, FIELD::number, fixed(*v, decimals)} : FIELD{name, FIELD::none, ""};
+    auto number = [&](const char* name, double v, int decimals) {
+        scratch.clear();
+        if (!std::isfinite(v))
+            return visit(name, FIELD::none, scratch);
+        appendFixed(scratch, v, decimals);
+        visit(name, FIELD::number, scratch);
     };
-    return {
-        {"star", FIELD::text, printable(e.star)},
-        {"kind", FIELD::text, e.kind == Kind::primary ? "P" : "S"},
-        {"min_utc", FIELD::text, isoUtcText(e.minUtc_jd)},
-        {"min_local", FIELD::text, isoLocalText(run.site.zone, e.minUtc_jd)},
-        {"start_utc", FIELD::text, isoUtcText(e.startUtc_jd)},
-        {"end_utc", FIELD::text, isoUtcText(e.endUtc_jd)},
-        number("alt_start_deg", e.altStart_deg, 2),
-        number("alt_min_deg", e.altMin_deg, 2),
-        number("alt_end_deg", e.altEnd_deg, 2),
-        number("az_min_deg", e.azMin_deg, 2),
-        maybe("airmass_min", e.airmassMin, 3),
-        number("sun_alt_start_deg", e.sunAltStart_deg, 2),
-        number("sun_alt_end_deg", e.sunAltEnd_deg, 2),
-        number("moon_sep_deg", e.moonSep_deg, 2),
-        number("moon_illum", e.moonIllum, 3),
-        e.meridianUtc_jd ? FIELD{"meridian_utc", FIELD::text, isoUtcText(*e.meridianUtc_jd)}
-                         : FIELD{"meridian_utc", FIELD::none, ""},
-        number("observable_fraction", e.observableFraction, 3),
-        number("light_time_s", e.lightTime_s, 3),
-    };
+    scratch = printable(e.star);
+    visit("star", FIELD::text, scratch);
+    scratch.assign(1, e.kind == Kind::primary ? 'P' : 'S');
+    visit("kind", FIELD::text, scratch);
+    time("min_utc", e.minUtc_jd);
+    scratch.clear();
+    appendIsoLocal(scratch, run.site.zone, e.minUtc_jd);
+    visit("min_local", FIELD::text, scratch);
+    time("start_utc", e.startUtc_jd);
+    time("end_utc", e.endUtc_jd);
+    number("alt_start_deg", e.altStart_deg, 2);
+    number("alt_min_deg", e.altMin_deg, 2);
+    number("alt_end_deg", e.altEnd_deg, 2);
+    number("az_min_deg", e.azMin_deg, 2);
+    number("airmass_min", e.airmassMin ? *e.airmassMin : std::numeric_limits<double>::quiet_NaN(), 3);
+    number("sun_alt_start_deg", e.sunAltStart_deg, 2);
+    number("sun_alt_end_deg", e.sunAltEnd_deg, 2);
+    number("moon_sep_deg", e.moonSep_deg, 2);
+    number("moon_illum", e.moonIllum, 3);
+    if (e.meridianUtc_jd) {
+        time("meridian_utc", *e.meridianUtc_jd);
+    } else {
+        scratch.clear();
+        visit("meridian_utc", FIELD::none, scratch);
+    }
+    number("observable_fraction", e.observableFraction, 3);
+    number("light_time_s", e.lightTime_s, 3);
 }
 
-std::string csvField(const std::string& value)
+std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
 {
-    if (value.find_first_of(",\"\r\n") == std::string::npos && (value.empty() || (value.front() != ' ' && value.back() != ' ')))
-        return value;
-    std::string s = "\"";
+    std::vector<FIELD> fields;
+    std::string scratch;
+    visitFields(run, e, scratch, [&](const char* name, FIELD::TYPE type, const std::string& value) {
+        fields.push_back({name, type, value});
+    });
+    return fields;
+}
+
+void appendCsvField(std::string& s, const std::string& value)
+{
+    if (value.find_first_of(",\"\r\n") == std::string::npos && (value.empty() || (value.front() != ' ' && value.back() != ' '))) {
+        s += value;
+        return;
+    }
+    s += '"';
     for (char c : value) {
         if (c == '"')
             s += '"';
         s += c;
     }
-    return s + "\"";
+    s += '"';
 }
 
-std::string jsonString(const std::string& value)
+void appendJsonString(std::string& s, const std::string& value)
 {
-    std::string s = "\"";
+    s += '"';
     for (char c : value) {
         if (c == '"' || c == '\\')
             s += '\\';
         s += c;
     }
-    return s + "\"";
+    s += '"';
 }
 
 const char* kindWords(KindFilter kind)
@@ -388,30 +431,35 @@ std::string uidOf(const EVENT& e)
     return icsTime(e.minUtc_jd) + "-" + (e.kind == Kind::primary ? "P" : "S") + "-" + name + "@minima";
 }
 
-std::string csvRow(const RUNINFO& run, const EVENT& e)
+void appendCsvRow(std::string& out, const RUNINFO& run, const EVENT& e, std::string& scratch)
 {
-    std::string s;
     bool firstField = true;
-    for (const FIELD& f : fieldsOf(run, e)) {
+    visitFields(run, e, scratch, [&](const char*, FIELD::TYPE, const std::string& value) {
         if (!firstField)
-            s += ',';
+            out += ',';
         firstField = false;
-        s += csvField(f.value);
-    }
-    return s + "\r\n";
+        appendCsvField(out, value);
+    });
+    out += "\r\n";
 }
 
-std::string jsonObject(const RUNINFO& run, const EVENT& e, bool first)
+void appendJsonObject(std::string& out, const RUNINFO& run, const EVENT& e, bool first, std::string& scratch)
 {
-    std::string s = first ? "\n {" : ",\n {";
+    out += first ? "\n {" : ",\n {";
     bool firstField = true;
-    for (const FIELD& f : fieldsOf(run, e)) {
-        s += firstField ? "" : ", ";
+    visitFields(run, e, scratch, [&](const char* name, FIELD::TYPE type, const std::string& value) {
+        out += firstField ? "\"" : ", \"";
         firstField = false;
-        s += jsonString(f.name) + ": ";
-        s += f.type == FIELD::none ? "null" : f.type == FIELD::text ? jsonString(f.value) : f.value;
-    }
-    return s + "}";
+        out += name;
+        out += "\": ";
+        if (type == FIELD::none)
+            out += "null";
+        else if (type == FIELD::text)
+            appendJsonString(out, value);
+        else
+            out += value;
+    });
+    out += '}';
 }
 
 std::string icsEvent(const RUNINFO& run, const EVENT& e, const std::string& stamp)
@@ -449,9 +497,10 @@ bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, int job
         auto format = [&](std::size_t t) {
             std::string& out = chunks[t];
             out.clear();
+            std::string scratch;
             const std::size_t from = wave + t * CHUNK, to = std::min(last, from + CHUNK);
             for (std::size_t i = from; i < to; ++i)
-                out += row(events[i], i);
+                row(out, events[i], i, scratch);
         };
         const std::size_t used = std::min(threads, (last - wave + CHUNK - 1) / CHUNK);
         std::vector<std::thread> pool;
@@ -491,7 +540,7 @@ bool writeTextOutput(const RUNINFO& run, const EVENTS& events, bool wide, int jo
         if (!wide) {
             s += narrowTitle();
             if (!emit(s) ||
-                !emitRows(events, first, next, jobs, [&](const EVENT& e, std::size_t) { return narrowLine(run, e); }, emit))
+                !emitRows(events, first, next, jobs, [&](std::string& out, const EVENT& e, std::size_t, std::string&) { out += narrowLine(run, e); }, emit))
                 return false;
             continue;
         }
@@ -541,18 +590,26 @@ bool writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool w
         return writeTextOutput(run, events, wide, jobs, emit);
     case Format::csv:
         return emit(std::string(CSV_HEADER) + "\r\n") &&
-               emitRows(events, 0, events.size(), jobs, [&](const EVENT& e, std::size_t) { return csvRow(run, e); }, emit);
+               emitRows(events, 0, events.size(), jobs,
+                        [&](std::string& out, const EVENT& e, std::size_t, std::string& scratch) {
+                            appendCsvRow(out, run, e, scratch);
+                        },
+                        emit);
     case Format::json:
         return emit("[") &&
                emitRows(events, 0, events.size(), jobs,
-                        [&](const EVENT& e, std::size_t i) { return jsonObject(run, e, i == 0); }, emit) &&
+                        [&](std::string& out, const EVENT& e, std::size_t i, std::string& scratch) {
+                            appendJsonObject(out, run, e, i == 0, scratch);
+                        },
+                        emit) &&
                emit("\n]\n");
     case Format::ics: {
         const std::string stamp = icsTime(run.createdUtc_jd);
         return emit(icsLine("BEGIN:VCALENDAR") + icsLine("VERSION:2.0") + icsLine("PRODID:-//Variable star suite//minima//EN") +
                     icsLine("CALSCALE:GREGORIAN")) &&
                emitRows(events, 0, events.size(), jobs,
-                        [&](const EVENT& e, std::size_t) { return icsEvent(run, e, stamp); }, emit) &&
+                        [&](std::string& out, const EVENT& e, std::size_t, std::string&) { out += icsEvent(run, e, stamp); },
+                        emit) &&
                emit(icsLine("END:VCALENDAR"));
     }
     }

@@ -11,7 +11,7 @@ namespace {
 // waits on a slow neighbour, few enough that the lines held stay small.
 constexpr std::size_t BLOCKS_AHEAD_PER_THREAD = 4;
 
-void clearLines(BLOCKLINES& out)
+void clearLines(BlockLines& out)
 {
     out.lines.clear();
     out.names.clear();
@@ -115,7 +115,7 @@ void BlockWorkers::work()
         const std::size_t b = next_++;
         ++busy_;
         const Task& task = *task_;
-        BLOCKLINES& slot = slots_[b % window];
+        BlockLines& slot = slots_[b % window];
         lock.unlock();
         std::exception_ptr error;
         try {

@@ -16,7 +16,7 @@
 namespace zorv {
 
 // What a block of stars gives for the report.
-struct BLOCKLINES {
+struct BlockLines {
     std::string lines;     // the chart lines of its listed stars, in catalogue order
     std::string names;     // its stars' names, each ended by a NUL, when the progress line shows them
     std::string error;     // set when the block could not be searched
@@ -24,8 +24,8 @@ struct BLOCKLINES {
 
 class BlockWorkers {
 public:
-    using Task = std::function<void(std::size_t block, BLOCKLINES& out)>;
-    using Deliver = std::function<void(std::size_t block, const BLOCKLINES& lines)>;
+    using Task = std::function<void(std::size_t block, BlockLines& out)>;
+    using Deliver = std::function<void(std::size_t block, const BlockLines& lines)>;
 
     // threads 1 does every block on the calling thread.
     explicit BlockWorkers(unsigned threads);
@@ -51,7 +51,7 @@ private:
     // The current run, guarded by mutex_.
     const Task* task_ = nullptr;
     std::size_t blocks_ = 0, next_ = 0, delivered_ = 0, busy_ = 0;
-    std::vector<BLOCKLINES> slots_;
+    std::vector<BlockLines> slots_;
     std::vector<char> done_;
     std::exception_ptr failure_;
     bool quit_ = false;

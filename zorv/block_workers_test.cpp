@@ -12,7 +12,7 @@ namespace {
 
 // Blocks that take longer the lower their number, so later ones finish
 // first on several threads.
-void slowerEarly(std::size_t block, zorv::BLOCKLINES& out)
+void slowerEarly(std::size_t block, zorv::BlockLines& out)
 {
     std::this_thread::sleep_for(std::chrono::microseconds(50 * (block % 7 == 0 ? 20 : 1)));
     out.lines = "block " + std::to_string(block);
@@ -24,7 +24,7 @@ TEST(BlockWorkers, DeliveredInOrderWhateverTheThreads)
         zorv::BlockWorkers workers(threads);
         for (int run = 0; run < 3; ++run) {  // the workers serve one run after another
             std::vector<std::string> got;
-            workers.run(100, slowerEarly, [&](std::size_t block, const zorv::BLOCKLINES& lines) {
+            workers.run(100, slowerEarly, [&](std::size_t block, const zorv::BlockLines& lines) {
                 EXPECT_EQ(block, got.size());
                 got.push_back(lines.lines);
             });
@@ -40,18 +40,18 @@ TEST(BlockWorkers, AFailureStopsTheRunAndIsThrownToTheCaller)
     for (const unsigned threads : {1u, 4u}) {
         zorv::BlockWorkers workers(threads);
         std::size_t delivered = 0;
-        const auto failAt37 = [](std::size_t block, zorv::BLOCKLINES& out) {
+        const auto failAt37 = [](std::size_t block, zorv::BlockLines& out) {
             if (block == 37)
                 throw std::runtime_error("block 37 failed");
             slowerEarly(block, out);
         };
-        EXPECT_THROW(workers.run(100, failAt37, [&](std::size_t, const zorv::BLOCKLINES&) { ++delivered; }),
+        EXPECT_THROW(workers.run(100, failAt37, [&](std::size_t, const zorv::BlockLines&) { ++delivered; }),
                      std::runtime_error);
         EXPECT_LE(delivered, 37u) << threads << " threads: a block after the failed one was delivered";
         // A failing delivery stops it too, and the workers serve the next run.
         delivered = 0;
         EXPECT_THROW(workers.run(100, slowerEarly,
-                                 [&](std::size_t block, const zorv::BLOCKLINES&) {
+                                 [&](std::size_t block, const zorv::BlockLines&) {
                                      if (block == 5)
                                          throw std::runtime_error("no room");
                                      ++delivered;
@@ -59,7 +59,7 @@ TEST(BlockWorkers, AFailureStopsTheRunAndIsThrownToTheCaller)
                      std::runtime_error);
         EXPECT_EQ(delivered, 5u);
         delivered = 0;
-        workers.run(10, slowerEarly, [&](std::size_t, const zorv::BLOCKLINES&) { ++delivered; });
+        workers.run(10, slowerEarly, [&](std::size_t, const zorv::BlockLines&) { ++delivered; });
         EXPECT_EQ(delivered, 10u);
     }
 }

@@ -405,7 +405,7 @@ void Run::night(int n, const DATE& evening, DATE& morning)
     // order: the report is the same whatever the number of threads.
     const bool namesShown = io_.rewritesLines();
     const std::size_t total = stars_.size();
-    const auto search = [&](std::size_t block, BLOCKLINES& out) {
+    const auto search = [&](std::size_t block, BlockLines& out) {
         thread_local std::vector<PLANSTAR> buffer;
         const std::size_t first = block * BLOCK_STARS;
         const std::size_t count = std::min(BLOCK_STARS, total - first);
@@ -427,7 +427,7 @@ void Run::night(int n, const DATE& evening, DATE& morning)
         }
     };
     bool anyListed = false;
-    const auto write = [&](std::size_t, const BLOCKLINES& block) {
+    const auto write = [&](std::size_t, const BlockLines& block) {
         if (!block.error.empty())
             throw RunStop(block.error);
         for (std::size_t at = 0; at < block.names.size();) {

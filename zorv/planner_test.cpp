@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <chrono>
@@ -628,10 +629,14 @@ std::string manyStars()
     };
     for (int i = 0; i < 5000; ++i) {
         const double period = 0.2 + next(20000) / 1000.0;
-        catalogue += "G" + std::to_string(i) + "\r\n" + std::to_string(next(24)) + " " + std::to_string(next(60)) +
-                     " 0 " + std::to_string(next(160) - 80) + " " + std::to_string(next(60)) + " 0 2000.0 " +
-                     std::to_string(period * (0.03 + next(100) / 1000.0)) + " 0 " + std::to_string(period) + " " +
-                     std::to_string(2451000.0 + next(100000) / 1000.0) + (next(2) ? " 0.5" : " 0") + "\r\n";
+        const int raHours = next(24), raMinutes = next(60), decDegrees = next(160) - 80, decMinutes = next(60);
+        const double eclipse = period * (0.03 + next(100) / 1000.0);
+        const double epoch = 2451000.0 + next(100000) / 1000.0;
+        const double secondary = next(2) ? 0.5 : 0;
+        char record[160];
+        std::snprintf(record, sizeof record, "G%d\r\n%d %d 0 %d %d 0 2000.0 %.6f 0 %.6f %.3f %.1f\r\n", i, raHours,
+                      raMinutes, decDegrees, decMinutes, eclipse, period, epoch, secondary);
+        catalogue += record;
     }
     return catalogue;
 }

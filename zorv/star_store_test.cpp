@@ -12,7 +12,8 @@ namespace {
 zorv::PLANSTAR numbered(int i)
 {
     zorv::PLANSTAR s;
-    const std::string name = "N" + std::to_string(i);
+    std::string name = "N";
+    name += std::to_string(i);
     std::memcpy(s.name.data(), name.data(), name.size());
     s.nameLength = static_cast<std::uint8_t>(name.size());
     s.ra_hours = i * 0.001;
