@@ -16,21 +16,23 @@
 namespace fs = std::filesystem;
 
 // Heap allocations of this test program, counted so a test can show that
-// reading records allocates nothing once the reader runs.
+// reading records allocates nothing once the reader runs. The replaced
+// operators are kept out of line: inlined, GCC would see a pointer from a
+// new-expression reach free() and call the pair mismatched.
 static std::atomic<long> allocations{0};
 
-void* operator new(std::size_t size)
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     ++allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }

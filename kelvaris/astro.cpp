@@ -134,7 +134,8 @@ std::string FMTDEG(long double degrees, int w)
 
 std::string FMTSDEG(long double degrees, int w)
 {
-    return (degrees < 0 ? "-" : " ") + FMTDEG(degrees, w);
+    std::string text(1, degrees < 0 ? '-' : ' ');
+    return text.append(FMTDEG(degrees, w));
 }
 
 std::string FMTREAL(long double x, int w, int d)

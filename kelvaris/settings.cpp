@@ -118,7 +118,7 @@ std::string FMTPCK(long double x)
     const char esign = t[e + 1];
     const int exp = std::atoi(t.c_str() + e + 2);
     if (mant[0] != '-')
-        mant.insert(0, " ");
+        mant.insert(mant.begin(), ' ');
     char ebuf[16];
     std::snprintf(ebuf, sizeof ebuf, "E%c%04d", esign, exp);
     return mant + ebuf;

@@ -123,7 +123,10 @@ TEST(Windows, TitlesAreCutToTheFrameAndAnEmptyTitleLeavesTheEdgeWhole)
     CLOSEWINDOW(w);
 
     CREATEWINDOW(w, 1, 1, 10, 3, "", TATTR, FATTR);
-    EXPECT_EQ(con.text(1, 1, 10), "\xC9" + std::string(8, '\xCD') + "\xBB");
+    std::string edge(10, '\xCD');
+    edge.front() = '\xC9';
+    edge.back() = '\xBB';
+    EXPECT_EQ(con.text(1, 1, 10), edge);
     for (int c = 1; c <= 10; ++c)
         EXPECT_EQ(con.attrAt(c, 1), FATTR);
     CLOSEWINDOW(w);
