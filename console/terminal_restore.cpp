@@ -182,9 +182,13 @@ void install(Handlers handlers)
         stop.sa_flags = SA_RESTART;
         catchSignal(SIGTSTP, stop);
     }
+    // Restarted like Ctrl-Z's: a resize only sets a flag, and must not break
+    // off a line answer being typed (stdio takes an interrupted read as the
+    // end of the input). Waits with a timeout (poll) still return at once.
     struct sigaction resize {};
     sigemptyset(&resize.sa_mask);
     resize.sa_handler = onResize;
+    resize.sa_flags = SA_RESTART;
     catchSignal(SIGWINCH, resize, false);  // a size to follow whatever the parent did
 }
 

@@ -34,9 +34,16 @@ sleep 0.3
 tc_expect_no_screen "Enter Day, Month"
 tc_keys a
 tc_wait_for "Enter Day, Month & Year [DD MM YYYY] :"
-tc_type "14 11 2000"
+# A terminal resized while an answer is typed: the answer reads on (the
+# resize used to break the read off as the end of input).
+tc_type "14 11"
+tc_resize 100 30
+sleep 0.3
+tc_resize 80 25
+tc_type " 2000"
 tc_keys Enter
 tc_wait_for "Enter NUMBER of days to calculate :"
+tc_expect_no_screen "end of input"
 tc_expect_screen "[DD MM YYYY] : 14 11 2000"
 tc_type "2"
 tc_keys Enter
