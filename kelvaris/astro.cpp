@@ -387,25 +387,18 @@ void INIT(CALCSTATE& s)
     s.EPOCH = 2440000.0L;
     s.PERIOD = 1.0L;
 
-    if (con.monochrome()) {
-        s.BLR = 0x70;
-        s.BLW = 0x70;
-        s.BCBL = 0x07;
-        s.BLGR = 0x0F;
-        s.BCR = 0x0F;
-        s.RW = 0x0F;
-        s.BCGR = 0x0F;
-        s.DBL = 0x07;
-    } else {
-        s.BLR = 0x1C;
-        s.BLW = 0x1F;
-        s.BCBL = 0x09;
-        s.BLGR = 0x1A;
-        s.BCR = 0x0C;
-        s.RW = 0x4F;
-        s.BCGR = 0x0A;
-        s.DBL = 0x01;
-    }
+    // Each colour role's attribute on a monochrome screen and in colour.
+    struct ROLE {
+        std::uint8_t CALCSTATE::*attr;
+        std::uint8_t mono, colour;
+    };
+    static constexpr ROLE ROLES[] = {
+        {&CALCSTATE::BLR, 0x70, 0x1C},  {&CALCSTATE::BLW, 0x70, 0x1F}, {&CALCSTATE::BCBL, 0x07, 0x09},
+        {&CALCSTATE::BLGR, 0x0F, 0x1A}, {&CALCSTATE::BCR, 0x0F, 0x0C}, {&CALCSTATE::RW, 0x0F, 0x4F},
+        {&CALCSTATE::BCGR, 0x0F, 0x0A}, {&CALCSTATE::DBL, 0x07, 0x01},
+    };
+    for (const ROLE& r : ROLES)
+        s.*r.attr = con.monochrome() ? r.mono : r.colour;
 
     HIDECURSOR(con);
     con.window(1, 1, console::COLUMNS, console::ROWS);

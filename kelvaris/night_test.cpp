@@ -55,25 +55,13 @@ TEST(NightPalette, MainScreenKeepsBannerLabelsValuesAndTheChosenItemApart)
     TempDir dir;
     TestConsole con(START, Palette::NIGHT);
     runCalculator(con, dir.path);
-    struct Cell {
-        const char* role;
-        int col, row;
-        int fg;
-        bool reverse;
-    };
-    const Cell cells[] = {
-        {"banner", 19, 1, RED, true},
-        {"chosen menu-bar item", 7, 2, RED, true},
-        {"other menu-bar item", 19, 2, LIGHT_RED, false},
-        {"label", 2, 4, RED, false},
-        {"value", 28, 4, LIGHT_RED, false},
-    };
-    for (const Cell& c : cells) {
-        SCOPED_TRACE(c.role);
-        const console::Style s = con.styleAt(c.col, c.row);
-        EXPECT_EQ(s.fg, c.fg) << con.dump();
-        EXPECT_EQ(s.reverse, c.reverse);
-    }
+    console::expectNightCells(con, {
+                                       {"banner", 19, 1, RED, true},
+                                       {"chosen menu-bar item", 7, 2, RED, true},
+                                       {"other menu-bar item", 19, 2, LIGHT_RED, false},
+                                       {"label", 2, 4, RED, false},
+                                       {"value", 28, 4, LIGHT_RED, false},
+                                   });
 }
 
 }  // namespace

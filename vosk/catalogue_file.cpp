@@ -221,8 +221,8 @@ bool READSTAR(const OPENCATALOGUEFILE& cat, long k, double todayDecimalYear, TAR
     star.secondaryPhase = std::fabs(star.secondaryPhase);
     if (star.secondaryPhase >= 1)
         star.secondaryPhase = 0;
-    star.raHours = core::DMSTODEC(static_cast<int>(f[0]), static_cast<int>(f[1]), f[2]);
-    star.decDegrees = core::DMSTODEC(static_cast<int>(f[3]), static_cast<int>(f[4]), f[5]);
+    star.ra_hours = core::DMSTODEC(static_cast<int>(f[0]), static_cast<int>(f[1]), f[2]);
+    star.dec_deg = core::DMSTODEC(static_cast<int>(f[3]), static_cast<int>(f[4]), f[5]);
     return true;
 }
 

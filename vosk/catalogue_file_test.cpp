@@ -74,8 +74,8 @@ TEST_F(CatalogueFile, ReadsNamesCoordinatesAndOptionalFields)
     std::string err;
     ASSERT_TRUE(READSTAR(cat, 1, 2002.5, s, err)) << err;
     EXPECT_EQ(s.name, "AB Cas  ");
-    EXPECT_NEAR(s.raHours, 0.753472, 1e-6);
-    EXPECT_DOUBLE_EQ(s.decDegrees, 0.5);  // "-0" loses its sign
+    EXPECT_NEAR(s.ra_hours, 0.753472, 1e-6);
+    EXPECT_DOUBLE_EQ(s.dec_deg, 0.5);  // "-0" loses its sign
     EXPECT_TRUE(s.ephemeris);
     EXPECT_DOUBLE_EQ(s.epoch, 2450000.1234);
     EXPECT_DOUBLE_EQ(s.period, 2.5);
@@ -83,7 +83,7 @@ TEST_F(CatalogueFile, ReadsNamesCoordinatesAndOptionalFields)
 
     ASSERT_TRUE(READSTAR(cat, 2, 2002.5, s, err)) << err;
     EXPECT_EQ(s.name, "A name line of 25 ch");
-    EXPECT_DOUBLE_EQ(s.decDegrees, -0.5);
+    EXPECT_DOUBLE_EQ(s.dec_deg, -0.5);
     EXPECT_DOUBLE_EQ(s.equinox, 2002.5);  // today, when the line gives none
     EXPECT_DOUBLE_EQ(s.eclipseDuration, 0.4);
     EXPECT_DOUBLE_EQ(s.totalityDuration, 0);
@@ -189,7 +189,7 @@ TEST_F(CatalogueFile, EveryLineEndGivesBothProgramsTheSameStars)
             // The planner keeps 8 characters, the pointing program 20 padded to 8.
             std::string name = t.name.substr(0, core::PLANNER_NAME_LENGTH);
             name.erase(name.find_last_not_of(' ') + 1);
-            pointing.push_back({name, t.raHours, t.decDegrees, t.eclipseDuration, t.period, t.epoch,
+            pointing.push_back({name, t.ra_hours, t.dec_deg, t.eclipseDuration, t.period, t.epoch,
                                 t.secondaryPhase});
         }
         for (Star& s : planner)

@@ -24,8 +24,8 @@ void GETCLOCK(console::Console& con, TIMESTATE& ts)
     }
     double delta = 0;
     switch (ts.pendingKey) {
-    case keycode::UP: delta = ts.stepHours; break;
-    case keycode::DOWN: delta = -ts.stepHours; break;
+    case keycode::UP: delta = ts.step_hours; break;
+    case keycode::DOWN: delta = -ts.step_hours; break;
     case keycode::PAGE_UP: delta = 24; break;
     case keycode::PAGE_DOWN: delta = -24; break;
     default: break;
@@ -62,29 +62,29 @@ std::string WEEKDAYTEXT(const LOCALINSTANT& ts, bool capitals)
     return capitals ? CAPITALS[n - 1] : MIXED[n - 1];
 }
 
-double NEXTSTEP(double stepHours, int key)
+double NEXTSTEP(double step_hours, int key)
 {
     const int count = static_cast<int>(STEPTABLE.size());
     int index = -1;
     for (int i = 0; i < count; ++i)
-        if (STEPTABLE[i] == stepHours)
+        if (STEPTABLE[i] == step_hours)
             index = i;
     if (index < 0)
-        return stepHours;
+        return step_hours;
     if (key == keycode::RIGHT)
         return STEPTABLE[(index + 1) % count];
     if (key == keycode::LEFT)
         return STEPTABLE[(index + count - 1) % count];
-    return stepHours;
+    return step_hours;
 }
 
-std::string stepText(double stepHours)
+std::string stepText(double step_hours)
 {
     char buf[32];
-    if (stepHours < 1)
-        std::snprintf(buf, sizeof buf, "[%lld min]", std::llround(stepHours * 60));
+    if (step_hours < 1)
+        std::snprintf(buf, sizeof buf, "[%lld min]", std::llround(step_hours * 60));
     else
-        std::snprintf(buf, sizeof buf, "[%lld h]", std::llround(stepHours));
+        std::snprintf(buf, sizeof buf, "[%lld h]", std::llround(step_hours));
     std::string text = buf;
     if (text.size() < 8)
         text.append(8 - text.size(), console::glyph::DOUBLE_HORIZONTAL);

@@ -17,7 +17,7 @@ namespace vosk {
 struct TIMESTATE : LOCALINSTANT {
     bool manual = false;   // true: the time stands still and moves only by keys
     int pendingKey = 0;    // time key waiting to be applied in manual time, 0 = none
-    double stepHours = 1;  // manual-time step, one of STEPTABLE
+    double step_hours = 1;  // manual-time step, one of STEPTABLE
 };
 
 // Manual-time steps in hours: 1, 3, 6, 10, 15 and 30 minutes, 1 and 2 hours.
@@ -37,8 +37,8 @@ std::string WEEKDAYTEXT(const LOCALINSTANT& ts, bool capitals);
 
 // The step after (Right arrow) or before (Left arrow) the given one in
 // STEPTABLE, wrapping at both ends; any other key keeps the step.
-double NEXTSTEP(double stepHours, int key);
+double NEXTSTEP(double step_hours, int key);
 // "[1 min]", "[10 min]", "[1 h]" padded with double-line characters to 8.
-std::string stepText(double stepHours);
+std::string stepText(double step_hours);
 
 }  // namespace vosk

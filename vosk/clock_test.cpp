@@ -127,7 +127,7 @@ TEST(GetClock, FollowsTheSystemClockOrAppliesThePendingKey)
     EXPECT_EQ(DATETEXT(t), "29-FEB-2004");
     EXPECT_EQ(CLOCKTEXT(t), "12:00:00.00");
     EXPECT_EQ(t.pendingKey, 0);
-    t.stepHours = 0.25;
+    t.step_hours = 0.25;
     t.pendingKey = keycode::DOWN;
     GETCLOCK(con, t);
     EXPECT_EQ(CLOCKTEXT(t), "11:45:00.00");

@@ -99,8 +99,8 @@ void LiveDisplay::drawStarBox()
     con_.window(1, 1, console::COLUMNS, console::ROWS);
     pieces(3, 2, {{"              STAR :  ", n}, {star_.name, c_.highlight}});
     const std::string equinox = fixedInWidth(star_.equinox, 6, 1, EQUINOX_ROOM);
-    con_.putText(3, 3, "   RIGHT ASCENSION : " + HOURSTEXT(star_.raHours) + "  (" + equinox + ")", n);
-    con_.putText(3, 4, "       DECLINATION : " + HOURSTEXT(star_.decDegrees) + "  (" + equinox + ")", n);
+    con_.putText(3, 3, "   RIGHT ASCENSION : " + HOURSTEXT(star_.ra_hours) + "  (" + equinox + ")", n);
+    con_.putText(3, 4, "       DECLINATION : " + HOURSTEXT(star_.dec_deg) + "  (" + equinox + ")", n);
     if (star_.ephemeris)
         con_.putText(3, 5, "   EPOCH 0 :  " + fixedInWidth(star_.epoch, 13, 5, EPHEMERIS_ROOM) + "     PERIOD : "
                                + fixedInWidth(star_.period, 13, 8, EPHEMERIS_ROOM), n);
@@ -266,7 +266,7 @@ void LiveDisplay::refresh()
     putChars(con_, 25, jdRow_, f.jdMinusHjdDays);
     putChars(con_, 41, jdRow_, f.jdMinusHjdMinutes);
     if (t.manual)
-        putChars(con_, 65, 8, stepText(t.stepHours));
+        putChars(con_, 65, 8, stepText(t.step_hours));
 
     putChars(con_, 41, 10, f.hourAngleWheel);
     putChars(con_, 46, 17, f.zenithDistance);
@@ -351,7 +351,7 @@ void LiveDisplay::run()
         case keycode::LEFT:
         case keycode::RIGHT:
             if (manual)
-                v_.time.stepHours = NEXTSTEP(v_.time.stepHours, key);
+                v_.time.step_hours = NEXTSTEP(v_.time.step_hours, key);
             break;
         case 'M':
             if (manual)

@@ -22,9 +22,9 @@ LIVEFIELDS liveFields(const POINTSOLUTION& sol, const LOCALINSTANT& local, int z
     f.jdMinusHjdMinutes = format("%6.3f", sol.jdMinusHjd_days * 1440);
     f.hourAngleWheel = HOURSTEXT(sol.hourAngleWheel_hours).substr(0, 9) + " ";
     f.declinationWheel = HOURSTEXT(sol.declinationWheel_deg).substr(0, 9) + " ";
-    f.zenithDistance = DEGTEXT(sol.position.apparentZenithDegrees).substr(0, 10);
+    f.zenithDistance = DEGTEXT(sol.position.apparentZenith_deg).substr(0, 10);
     f.airMass = airMassText(sol.position);
-    f.azimuth = DEGTEXT(sol.position.azimuthDegrees).substr(0, 10);
+    f.azimuth = DEGTEXT(sol.position.azimuth_deg).substr(0, 10);
     f.sunAltitude = movedSignDegrees(90 - sol.sunZenith_deg);
     f.sunState = sunStateText(sol.sunState);
     f.phase = format("%8.6f", sol.phase);

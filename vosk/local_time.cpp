@@ -23,9 +23,9 @@ int daysInMonth(int month, int year)
     return MONTH_DAYS[month - 1];
 }
 
-void ADDHOURS(int& day, int& month, int& year, double& hours, double deltaHours)
+void ADDHOURS(int& day, int& month, int& year, double& hours, double delta_hours)
 {
-    hours += deltaHours;
+    hours += delta_hours;
     if (hours < 0) {
         hours += 24;
         if (day > 1) {

@@ -16,9 +16,9 @@ double localHours(const LOCALINSTANT& t);
 // Stores a time of day in decimal hours [0, 24) into the time fields.
 void SPLITTIME(LOCALINSTANT& t, double hours);
 
-// Adds deltaHours (either sign, at most 24 in magnitude) to hours, the time of
+// Adds delta_hours (either sign, at most 24 in magnitude) to hours, the time of
 // day in hours, and carries the civil date by at most one day each way.
-void ADDHOURS(int& day, int& month, int& year, double& hours, double deltaHours);
+void ADDHOURS(int& day, int& month, int& year, double& hours, double delta_hours);
 
 // Days of a month (1..12) of a year, leap years counted.
 int daysInMonth(int month, int year);

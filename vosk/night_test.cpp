@@ -78,27 +78,15 @@ TEST_F(NightPalette, LiveDisplayKeepsLabelsValuesAndBoxesApart)
     ASSERT_TRUE(exhausted);
     using console::colour::LIGHT_RED;
     using console::colour::RED;
-    struct Cell {
-        const char* role;
-        int col, row;
-        int fg;
-        bool reverse;
-    };
-    const Cell cells[] = {
-        {"star name, highlighted", 25, 2, LIGHT_RED, false},
-        {"clock box", 62, 1, LIGHT_RED, false},
-        {"telescope box", 18, 10, RED, true},
-        {"JD - HJD label line", 4, 6, RED, false},
-        {"JD - HJD values", 25, 6, LIGHT_RED, false},
-        {"phase", 69, 12, LIGHT_RED, false},
-        {"phase detail", 74, 12, RED, false},
-    };
-    for (const Cell& c : cells) {
-        SCOPED_TRACE(c.role);
-        const console::Style s = con.styleAt(c.col, c.row);
-        EXPECT_EQ(s.fg, c.fg) << con.dump();
-        EXPECT_EQ(s.reverse, c.reverse);
-    }
+    console::expectNightCells(con, {
+                                       {"star name, highlighted", 25, 2, LIGHT_RED, false},
+                                       {"clock box", 62, 1, LIGHT_RED, false},
+                                       {"telescope box", 18, 10, RED, true},
+                                       {"JD - HJD label line", 4, 6, RED, false},
+                                       {"JD - HJD values", 25, 6, LIGHT_RED, false},
+                                       {"phase", 69, 12, LIGHT_RED, false},
+                                       {"phase detail", 74, 12, RED, false},
+                                   });
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ UTINSTANT utOfClock(const LOCALINSTANT& local, int zone_hours)
     return ut;
 }
 
-void PRECESSIAU(double& raHours, double& decDegrees, double fromYear, double toYear)
+void PRECESSIAU(double& ra_hours, double& dec_deg, double fromYear, double toYear)
 {
     const double T = (fromYear - 2000.0) / 100;
     const double t = (toYear - fromYear) / 100;
@@ -61,10 +61,10 @@ void PRECESSIAU(double& raHours, double& decDegrees, double fromYear, double toY
         return;
     const double zeta = zetaArcsec / 3600 * DEG_TO_RAD;
     const double theta = thetaArcsec / 3600 * DEG_TO_RAD;
-    const double zDeg = zArcsec / 3600;
+    const double z_deg = zArcsec / 3600;
 
-    const double alpha0 = raHours * 15 * DEG_TO_RAD;
-    const double delta0 = decDegrees * DEG_TO_RAD;
+    const double alpha0 = ra_hours * 15 * DEG_TO_RAD;
+    const double delta0 = dec_deg * DEG_TO_RAD;
     const double A = std::cos(delta0) * std::sin(alpha0 + zeta);
     const double B = std::cos(theta) * std::cos(delta0) * std::cos(alpha0 + zeta) - std::sin(theta) * std::sin(delta0);
     const double C = std::sin(theta) * std::cos(delta0) * std::cos(alpha0 + zeta) + std::cos(theta) * std::sin(delta0);
@@ -76,15 +76,15 @@ void PRECESSIAU(double& raHours, double& decDegrees, double fromYear, double toY
         alpha = A > 0 ? 90 : (A < 0 ? -90 : 0);
     if (B < 0)
         alpha += 180;
-    alpha += zDeg;
+    alpha += z_deg;
     // z is a few arc seconds a year, but an epoch mistyped by millions of
     // years makes it many turns; a whole turn in [0, 360) keeps the hour
     // angle's seconds (a right ascension of 1e14 h has no seconds left).
     alpha = std::fmod(alpha, 360);
     if (alpha < 0)
         alpha += 360;
-    raHours = alpha / 15;
-    decDegrees = ASINE(C) / DEG_TO_RAD;
+    ra_hours = alpha / 15;
+    dec_deg = ASINE(C) / DEG_TO_RAD;
 }
 
 double ASINE(double x)
@@ -113,9 +113,9 @@ double LOCALSIDTIME(const LOCALINSTANT& local, int zone_hours, double longitude_
     return SIDTIME0(J0) + SIDEREAL_RATE * U + longitude_hours;
 }
 
-double REFRACTION(double altitudeDegrees)
+double REFRACTION(double altitude_deg)
 {
-    double h = altitudeDegrees;
+    double h = altitude_deg;
     if (h < -1.9)
         h = -1.9;
     // minutes of arc; 0.0019279 makes the refraction at the zenith zero
@@ -124,11 +124,11 @@ double REFRACTION(double altitudeDegrees)
     return R / 60;
 }
 
-double HELIOCORR(double raHours, double decDegrees, double sunLongitudeDegrees)
+double HELIOCORR(double ra_hours, double dec_deg, double sunLongitude_deg)
 {
-    const double alpha = raHours * 15 * DEG_TO_RAD;
-    const double delta = decDegrees * DEG_TO_RAD;
-    const double lambda = sunLongitudeDegrees * DEG_TO_RAD;
+    const double alpha = ra_hours * 15 * DEG_TO_RAD;
+    const double delta = dec_deg * DEG_TO_RAD;
+    const double lambda = sunLongitude_deg * DEG_TO_RAD;
     return LIGHT_TIME_AU_DAYS
            * (std::cos(alpha) * std::cos(delta) * std::cos(lambda)
               + std::sin(lambda) * (COS_OBLIQUITY * std::sin(alpha) * std::cos(delta) + SIN_OBLIQUITY * std::sin(delta)));
@@ -139,30 +139,30 @@ double sunLongitudeAt(const UTINSTANT& ut)
     return core::APPROXSUNLONG(ut.day + ut.hours / 24, ut.month, ut.year);
 }
 
-double STARPHASE(const UTINSTANT& ut, double raHours, double decDegrees, double epochHjd, double periodDays)
+double STARPHASE(const UTINSTANT& ut, double ra_hours, double dec_deg, double epochHjd, double period_days)
 {
-    if (periodDays == 0)
+    if (period_days == 0)
         return 0;
-    const double d = HELIOCORR(raHours, decDegrees, sunLongitudeAt(ut));
+    const double d = HELIOCORR(ra_hours, dec_deg, sunLongitudeAt(ut));
     const double T0 = epochHjd + d;
     const double J = core::JULIANDATE(ut.day, ut.month, ut.year) + ut.hours / 24;
-    return core::PHASEOF(J, T0, periodDays);
+    return core::PHASEOF(J, T0, period_days);
 }
 
-STARPOSITION starPosition(double lstHours, double raHours, double decDegrees, double latitudeDegrees)
+STARPOSITION starPosition(double lst_hours, double ra_hours, double dec_deg, double latitude_deg)
 {
     STARPOSITION pos;
-    const double H = intoHours(lstHours - raHours);
-    pos.hourAngleHours = H;
-    const double phi = latitudeDegrees * DEG_TO_RAD;
-    const double delta = decDegrees * DEG_TO_RAD;
+    const double H = intoHours(lst_hours - ra_hours);
+    pos.hourAngle_hours = H;
+    const double phi = latitude_deg * DEG_TO_RAD;
+    const double delta = dec_deg * DEG_TO_RAD;
     const double h = H * 15 * DEG_TO_RAD;
     const double cosz = std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(h);
     const double z = core::ACOSINE(cosz) / DEG_TO_RAD;
-    pos.trueZenithDegrees = z;
-    pos.apparentZenithDegrees = z - REFRACTION(90 - z);
+    pos.trueZenith_deg = z;
+    pos.apparentZenith_deg = z - REFRACTION(90 - z);
 
-    if (pos.apparentZenithDegrees <= AIR_MASS_LIMIT) {
+    if (pos.apparentZenith_deg <= AIR_MASS_LIMIT) {
         // Hardie's polynomial in the secant of the true zenith distance
         const double s = 1 / cosz;
         const double s1 = s - 1;
@@ -178,25 +178,25 @@ STARPOSITION starPosition(double lstHours, double raHours, double decDegrees, do
         az += 180;
     if (az >= 360)  // a hair east of the meridian, south: 180 - 1e-14 rounds to 180
         az -= 360;
-    pos.azimuthDegrees = az;
+    pos.azimuth_deg = az;
     return pos;
 }
 
-double hourAngleWheel(double hourAngleHours, char side, const LOCALPARAMS& params)
+double hourAngleWheel(double hourAngle_hours, char side, const LOCALPARAMS& params)
 {
-    const double wheel = side == 'W' ? hourAngleHours + 12 + params.westHourAngleCorrection
-                                     : hourAngleHours + params.eastHourAngleCorrection;
+    const double wheel = side == 'W' ? hourAngle_hours + 12 + params.westHourAngleCorrection
+                                     : hourAngle_hours + params.eastHourAngleCorrection;
     return intoHours(wheel);
 }
 
-double declinationWheel(double decDegrees, char side, const LOCALPARAMS& params)
+double declinationWheel(double dec_deg, char side, const LOCALPARAMS& params)
 {
-    return side == 'W' ? decDegrees + params.westDeclinationCorrection : decDegrees + params.eastDeclinationCorrection;
+    return side == 'W' ? dec_deg + params.westDeclinationCorrection : dec_deg + params.eastDeclinationCorrection;
 }
 
-double sunApparentZenith(const UTINSTANT& ut, double latitudeDegrees, double longitudeHours)
+double sunApparentZenith(const UTINSTANT& ut, double latitude_deg, double longitude_hours)
 {
-    const core::SITE site{longitudeHours * 15, latitudeDegrees * DEG_TO_RAD};
+    const core::SITE site{longitude_hours * 15, latitude_deg * DEG_TO_RAD};
     const double gst = core::GSIDTIME(ut.day, ut.month, ut.year, ut.hours);
     const double z = core::SUNZENITHDISTFROM(sunLongitudeAt(ut), gst, site);
     return z - REFRACTION(90 - z);
@@ -222,13 +222,13 @@ SunState SUNSTATE(double zs_deg, double previousZs_deg, SunState previous)
     return SunState::NIGHT;
 }
 
-MINIMUMWINDOWS prepareMinimumWindows(double periodDays, double eclipseDays, double totalityDays,
+MINIMUMWINDOWS prepareMinimumWindows(double period_days, double eclipse_days, double totality_days,
                                      double secondaryPhase)
 {
     MINIMUMWINDOWS w;
-    if (periodDays <= 0)
+    if (period_days <= 0)
         return w;
-    const core::ECLIPSEWINDOW e = core::ECLIPSEWINDOWS(periodDays, eclipseDays, totalityDays, secondaryPhase);
+    const core::ECLIPSEWINDOW e = core::ECLIPSEWINDOWS(period_days, eclipse_days, totality_days, secondaryPhase);
     w.valid = true;
     w.secondary = e.hasSecondary;
     w.f = e.secondaryPhase;
@@ -271,12 +271,12 @@ POINTSOLUTION startSolution(const TARGETSTAR& star, const LOCALINSTANT& local, c
     if (star.ephemeris)
         sol.windows = prepareMinimumWindows(star.period, star.eclipseDuration, star.totalityDuration,
                                             star.secondaryPhase);
-    sol.ra_hours = star.raHours;
-    sol.dec_deg = star.decDegrees;
+    sol.ra_hours = star.ra_hours;
+    sol.dec_deg = star.dec_deg;
     PRECESSIAU(sol.ra_hours, sol.dec_deg, star.equinox, core::DECIMALYEAR(local.day, local.month, local.year));
     sol.declinationWheel_deg = declinationWheel(sol.dec_deg, side, params);
-    sol.sunZenith_deg = sunApparentZenith(utOfClock(local, params.zone), params.latitudeDegrees,
-                                             params.longitudeHours);
+    sol.sunZenith_deg = sunApparentZenith(utOfClock(local, params.zone), params.latitude_deg,
+                                             params.longitude_hours);
     return sol;
 }
 
@@ -285,15 +285,15 @@ void refreshSolution(POINTSOLUTION& sol, const TARGETSTAR& star, const LOCALINST
 {
     const UTINSTANT ut = utOfClock(local, params.zone);
     sol.previousSunZenith_deg = sol.sunZenith_deg;
-    sol.sunZenith_deg = sunApparentZenith(ut, params.latitudeDegrees, params.longitudeHours);
+    sol.sunZenith_deg = sunApparentZenith(ut, params.latitude_deg, params.longitude_hours);
     sol.sunState = SUNSTATE(sol.sunZenith_deg, sol.previousSunZenith_deg, sol.sunState);
     if (star.ephemeris) {
         sol.phase = STARPHASE(ut, sol.ra_hours, sol.dec_deg, star.epoch, star.period);
         sol.minimumState = MINIMUMSTATE(sol.windows, sol.phase);
     }
-    sol.lst_hours = LOCALSIDTIME(local, params.zone, params.longitudeHours);
-    sol.position = starPosition(sol.lst_hours, sol.ra_hours, sol.dec_deg, params.latitudeDegrees);
-    sol.hourAngleWheel_hours = hourAngleWheel(sol.position.hourAngleHours, side, params);
+    sol.lst_hours = LOCALSIDTIME(local, params.zone, params.longitude_hours);
+    sol.position = starPosition(sol.lst_hours, sol.ra_hours, sol.dec_deg, params.latitude_deg);
+    sol.hourAngleWheel_hours = hourAngleWheel(sol.position.hourAngle_hours, side, params);
     sol.jdMinusHjd_days = HELIOCORR(sol.ra_hours, sol.dec_deg, sunLongitudeAt(ut));
 }
 

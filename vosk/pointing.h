@@ -22,10 +22,10 @@ struct UTINSTANT {
 // The UT of a local date and time for a zone (UT = local - zone).
 UTINSTANT utOfClock(const LOCALINSTANT& local, int zone_hours);
 
-// IAU 1976 precession of raHours (hours) and decDegrees (degrees) from the
+// IAU 1976 precession of ra_hours (hours) and dec_deg (degrees) from the
 // decimal year fromYear to the decimal year toYear, in place. Epochs so far
 // apart that the angles overflow leave the coordinates as they are.
-void PRECESSIAU(double& raHours, double& decDegrees, double fromYear, double toYear);
+void PRECESSIAU(double& ra_hours, double& dec_deg, double fromYear, double toYear);
 
 // Arc sine in radians; arguments beyond +-1 are clamped to the bound.
 double ASINE(double x);
@@ -37,45 +37,45 @@ double SIDTIME0(double jd0h);
 // (hours) and the east longitude (hours); not brought into a range.
 double LOCALSIDTIME(const LOCALINSTANT& local, int zone_hours, double longitude_hours);
 
-// Refraction in degrees at the apparent altitude altitudeDegrees (degrees),
+// Refraction in degrees at the apparent altitude altitude_deg (degrees),
 // by Saemundsson's formula; altitudes below -1.9 degrees count as -1.9.
-double REFRACTION(double altitudeDegrees);
+double REFRACTION(double altitude_deg);
 
-// JD - HJD in days for a star at raHours (hours), decDegrees (degrees) and
-// the Sun at the ecliptic longitude sunLongitudeDegrees (degrees).
-double HELIOCORR(double raHours, double decDegrees, double sunLongitudeDegrees);
+// JD - HJD in days for a star at ra_hours (hours), dec_deg (degrees) and
+// the Sun at the ecliptic longitude sunLongitude_deg (degrees).
+double HELIOCORR(double ra_hours, double dec_deg, double sunLongitude_deg);
 
 // The Sun's ecliptic longitude in degrees at the UT instant.
 double sunLongitudeAt(const UTINSTANT& ut);
 
-// Phase [0, 1) at the UT instant of a star at raHours, decDegrees with a
-// primary minimum at the heliocentric Julian Date epochHjd and periodDays.
+// Phase [0, 1) at the UT instant of a star at ra_hours, dec_deg with a
+// primary minimum at the heliocentric Julian Date epochHjd and period_days.
 // A period of 0, or one so small that the phase overflows, gives phase 0.
-double STARPHASE(const UTINSTANT& ut, double raHours, double decDegrees, double epochHjd, double periodDays);
+double STARPHASE(const UTINSTANT& ut, double ra_hours, double dec_deg, double epochHjd, double period_days);
 
 // The star's place for the observer at one instant.
 struct STARPOSITION {
-    double hourAngleHours = 0;        // [0, 24)
-    double trueZenithDegrees = 0;
-    double apparentZenithDegrees = 0; // with refraction
+    double hourAngle_hours = 0;        // [0, 24)
+    double trueZenith_deg = 0;
+    double apparentZenith_deg = 0; // with refraction
     bool airMassShown = false;        // false beyond an apparent zenith distance of 85 degrees
     double airMass = 0;
-    double azimuthDegrees = 0;        // [0, 360) from the south through the west
+    double azimuth_deg = 0;        // [0, 360) from the south through the west
 };
 
-// lstHours local sidereal time; raHours, decDegrees the coordinates of the
-// date; latitudeDegrees the site's latitude.
-STARPOSITION starPosition(double lstHours, double raHours, double decDegrees, double latitudeDegrees);
+// lst_hours local sidereal time; ra_hours, dec_deg the coordinates of the
+// date; latitude_deg the site's latitude.
+STARPOSITION starPosition(double lst_hours, double ra_hours, double dec_deg, double latitude_deg);
 
 // The hour angle wheel reading in hours [0, 24) for the telescope on side
 // 'E' or 'W', with that side's correction.
-double hourAngleWheel(double hourAngleHours, char side, const LOCALPARAMS& params);
+double hourAngleWheel(double hourAngle_hours, char side, const LOCALPARAMS& params);
 // The declination wheel reading in degrees for side 'E' or 'W'.
-double declinationWheel(double decDegrees, char side, const LOCALPARAMS& params);
+double declinationWheel(double dec_deg, char side, const LOCALPARAMS& params);
 
 // The Sun's apparent zenith distance in degrees at the UT instant, for the
-// site at latitudeDegrees and east longitudeHours.
-double sunApparentZenith(const UTINSTANT& ut, double latitudeDegrees, double longitudeHours);
+// site at latitude_deg and east longitude_hours.
+double sunApparentZenith(const UTINSTANT& ut, double latitude_deg, double longitude_hours);
 
 // Where the Sun stands for the observer; NONE before the first refresh.
 enum class SunState { NONE, DAY, SUNRISE, SUNSET, CIVIL_TWILIGHT, NAUTICAL_TWILIGHT, ASTRONOMICAL_TWILIGHT, NIGHT };
@@ -97,7 +97,7 @@ struct MINIMUMWINDOWS {
 
 // The windows of core::ECLIPSEWINDOWS for the durations and the period in
 // days; a period of 0 gives no windows.
-MINIMUMWINDOWS prepareMinimumWindows(double periodDays, double eclipseDays, double totalityDays,
+MINIMUMWINDOWS prepareMinimumWindows(double period_days, double eclipse_days, double totality_days,
                                      double secondaryPhase);
 
 // Where the phase stands in the star's minima: going down, coming up, at

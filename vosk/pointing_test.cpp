@@ -106,28 +106,28 @@ TEST(StarPosition, AzimuthFromTheSouthThroughTheWest)
     };
     for (const auto& c : cases) {
         const STARPOSITION p = starPosition(c.ha, 0, c.dec, c.lat);
-        EXPECT_NEAR(p.azimuthDegrees, c.az, c.tol) << c.what;
-        EXPECT_GE(p.azimuthDegrees, 0) << c.what;
-        EXPECT_LT(p.azimuthDegrees, 360) << c.what;
+        EXPECT_NEAR(p.azimuth_deg, c.az, c.tol) << c.what;
+        EXPECT_GE(p.azimuth_deg, 0) << c.what;
+        EXPECT_LT(p.azimuth_deg, 360) << c.what;
     }
-    EXPECT_LT(starPosition(0.1, 0, 80, 49.5).azimuthDegrees, 180);
+    EXPECT_LT(starPosition(0.1, 0, 80, 49.5).azimuth_deg, 180);
 }
 
 TEST(StarPosition, HourAngleZenithDistanceAndAirMass)
 {
     // LST 2 h, RA 23 h: hour angle 3 h; a star on the meridian at the site's latitude is in the zenith
-    EXPECT_NEAR(starPosition(2, 23, 10, 45).hourAngleHours, 3, 1e-12);
-    EXPECT_NEAR(starPosition(26.5, 1, 10, 45).hourAngleHours, 1.5, 1e-12);
+    EXPECT_NEAR(starPosition(2, 23, 10, 45).hourAngle_hours, 3, 1e-12);
+    EXPECT_NEAR(starPosition(26.5, 1, 10, 45).hourAngle_hours, 1.5, 1e-12);
     const STARPOSITION zenith = starPosition(5, 5, 45, 45);
-    EXPECT_NEAR(zenith.trueZenithDegrees, 0, 1e-4);
-    EXPECT_NEAR(zenith.apparentZenithDegrees, 0, 1e-4);
+    EXPECT_NEAR(zenith.trueZenith_deg, 0, 1e-4);
+    EXPECT_NEAR(zenith.apparentZenith_deg, 0, 1e-4);
     EXPECT_NEAR(zenith.airMass, 1, 1e-6);
     EXPECT_TRUE(zenith.airMassShown);
     // 60 deg true zenith distance: secant 2, Hardie 2 - 0.0018167 - 0.002875 - 0.0008083
     const STARPOSITION sixty = starPosition(0, 0, -15, 45);
-    EXPECT_NEAR(sixty.trueZenithDegrees, 60, 1e-6);
+    EXPECT_NEAR(sixty.trueZenith_deg, 60, 1e-6);
     EXPECT_NEAR(sixty.airMass, 1.9945, 1e-4);
-    EXPECT_NEAR(sixty.apparentZenithDegrees, 60 - REFRACTION(30), 1e-9);
+    EXPECT_NEAR(sixty.apparentZenith_deg, 60 - REFRACTION(30), 1e-9);
 }
 
 TEST(StarPosition, AirMassStopsJustBeyondEightyFiveDegrees)
@@ -136,14 +136,14 @@ TEST(StarPosition, AirMassStopsJustBeyondEightyFiveDegrees)
     double lo = 0, hi = 12;
     for (int i = 0; i < 200; ++i) {
         const double mid = (lo + hi) / 2;
-        (starPosition(mid, 0, 0, 0).apparentZenithDegrees < 85 ? lo : hi) = mid;
+        (starPosition(mid, 0, 0, 0).apparentZenith_deg < 85 ? lo : hi) = mid;
     }
     const STARPOSITION inside = starPosition(lo, 0, 0, 0);
-    ASSERT_NEAR(inside.apparentZenithDegrees, 85, 1e-9);
+    ASSERT_NEAR(inside.apparentZenith_deg, 85, 1e-9);
     EXPECT_TRUE(inside.airMassShown);
     EXPECT_NEAR(inside.airMass, 10.3, 0.3);
     const STARPOSITION beyond = starPosition(lo + 1e-6, 0, 0, 0);
-    EXPECT_GT(beyond.apparentZenithDegrees, 85);
+    EXPECT_GT(beyond.apparentZenith_deg, 85);
     EXPECT_FALSE(beyond.airMassShown);
 }
 
@@ -151,8 +151,8 @@ TEST(StarPosition, PoleGivesFiniteValues)
 {
     for (double dec : {90.0, -90.0}) {
         const STARPOSITION p = starPosition(7.3, 1, dec, 49.5);
-        EXPECT_TRUE(std::isfinite(p.azimuthDegrees) && std::isfinite(p.apparentZenithDegrees)) << dec;
-        EXPECT_NEAR(p.trueZenithDegrees, dec > 0 ? 40.5 : 139.5, 1e-6);
+        EXPECT_TRUE(std::isfinite(p.azimuth_deg) && std::isfinite(p.apparentZenith_deg)) << dec;
+        EXPECT_NEAR(p.trueZenith_deg, dec > 0 ? 40.5 : 139.5, 1e-6);
     }
 }
 

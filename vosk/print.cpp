@@ -39,8 +39,8 @@ bool requestedStar(const PRINTREQUEST& request, const std::filesystem::path& set
 {
     if (!request.star) {
         star = TARGETSTAR{};
-        star.raHours = *request.ra_hours;
-        star.decDegrees = *request.dec_deg;
+        star.ra_hours = *request.ra_hours;
+        star.dec_deg = *request.dec_deg;
         star.equinox = request.equinox_year;
         return true;
     }

@@ -19,7 +19,7 @@ int runVosk(console::Console& con, const std::filesystem::path& settingsDir,
         openCatalogueAtStart(v, *catalogueName);
 
     v.time.manual = false;
-    v.time.stepHours = 1;
+    v.time.step_hours = 1;
     v.hasLastStar = false;
     v.side = 'E';
     v.soundOn = false;

@@ -117,11 +117,11 @@ void writeAt(console::Console& con, int col, int row, std::string_view text, std
     con.textAttr(saved);
 }
 
-std::string zoneText(int zoneHours)
+std::string zoneText(int zone_hours)
 {
-    if (zoneHours == 0)
+    if (zone_hours == 0)
         return "";
-    return format("%+d", zoneHours);
+    return format("%+d", zone_hours);
 }
 
 std::string format(const char* fmt, ...)

@@ -54,7 +54,7 @@ void writeAt(console::Console& con, int col, int row, std::string_view text, std
 
 // The zone after " UT" on the clocks: "+1" for a positive zone, "-5" for a
 // negative one, nothing for 0.
-std::string zoneText(int zoneHours);
+std::string zoneText(int zone_hours);
 
 // Formats like printf; the screens' fixed-point fields.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

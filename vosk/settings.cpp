@@ -18,8 +18,8 @@ LOCALPARAMS builtInDefaults()
 {
     LOCALPARAMS p;
     p.location = "Mt.KARVEL A.O.";
-    p.longitudeHours = 1.337833333;
-    p.latitudeDegrees = 49.569055556;
+    p.longitude_hours = 1.337833333;
+    p.latitude_deg = 49.569055556;
     p.baseZone = 1;
     p.eastHourAngleCorrection = 0.022222222;     // 80 seconds of time
     p.eastDeclinationCorrection = 0.00027777778;  // 1 second of arc
@@ -75,7 +75,7 @@ std::optional<SettingsError> READSETTINGS(const std::filesystem::path& settingsD
     // Longitude and latitude may stand on one line or on several; the
     // optional values follow on the line of the latitude.
     static const char* const NAMES[] = {"longitude", "latitude"};
-    double* const targets[] = {&params.longitudeHours, &params.latitudeDegrees};
+    double* const targets[] = {&params.longitude_hours, &params.latitude_deg};
     // A site off the globe is a mistyped number (a lost decimal point), and
     // every reading at the telescope would be wrong without a word.
     static const double LIMITS[] = {24, 90};      // hours east, degrees north

@@ -18,8 +18,8 @@ TEST_F(SettingsFile, MissingFileGivesTheBuiltInDefaults)
     EXPECT_FALSE(READSETTINGS(dir, p));
     EXPECT_TRUE(p.noSettingsFile);
     EXPECT_EQ(p.location, "Mt.KARVEL A.O.");
-    EXPECT_DOUBLE_EQ(p.longitudeHours, 1.337833333);
-    EXPECT_DOUBLE_EQ(p.latitudeDegrees, 49.569055556);
+    EXPECT_DOUBLE_EQ(p.longitude_hours, 1.337833333);
+    EXPECT_DOUBLE_EQ(p.latitude_deg, 49.569055556);
     EXPECT_EQ(p.baseZone, 1);
     EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.022222222);
     EXPECT_DOUBLE_EQ(p.eastDeclinationCorrection, 0.00027777778);
@@ -48,8 +48,8 @@ TEST_F(SettingsFile, FullLineAndShortLine)
     ASSERT_FALSE(READSETTINGS(dir, p));
     EXPECT_FALSE(p.noSettingsFile);
     EXPECT_EQ(p.location, "Skalnate Pleso");
-    EXPECT_DOUBLE_EQ(p.longitudeHours, 1.3378);
-    EXPECT_DOUBLE_EQ(p.latitudeDegrees, 49.5691);
+    EXPECT_DOUBLE_EQ(p.longitude_hours, 1.3378);
+    EXPECT_DOUBLE_EQ(p.latitude_deg, 49.5691);
     EXPECT_EQ(p.baseZone, 1);
     EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.0222);
     EXPECT_DOUBLE_EQ(p.eastDeclinationCorrection, 0.00028);
@@ -58,8 +58,8 @@ TEST_F(SettingsFile, FullLineAndShortLine)
 
     write("Home\n1.5 48.2\n");
     ASSERT_FALSE(READSETTINGS(dir, p));
-    EXPECT_DOUBLE_EQ(p.longitudeHours, 1.5);
-    EXPECT_DOUBLE_EQ(p.latitudeDegrees, 48.2);
+    EXPECT_DOUBLE_EQ(p.longitude_hours, 1.5);
+    EXPECT_DOUBLE_EQ(p.latitude_deg, 48.2);
     EXPECT_EQ(p.baseZone, 0);
     EXPECT_EQ(p.eastHourAngleCorrection, 0);
     EXPECT_EQ(p.westDeclinationCorrection, 0);
@@ -82,7 +82,7 @@ TEST_F(SettingsFile, LatitudeOnItsOwnLineCarriesTheRest)
     LOCALPARAMS p;
     write("Home\n  1.5\n\n48.2 -5 0.1\n");
     ASSERT_FALSE(READSETTINGS(dir, p));
-    EXPECT_DOUBLE_EQ(p.latitudeDegrees, 48.2);
+    EXPECT_DOUBLE_EQ(p.latitude_deg, 48.2);
     EXPECT_EQ(p.baseZone, -5);
     EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.1);
 }
@@ -147,8 +147,8 @@ TEST_F(SettingsFile, EveryLineEndReadsAlike)
         LOCALPARAMS p;
         ASSERT_FALSE(READSETTINGS(dir, p)) << ::testing::PrintToString(end);
         EXPECT_EQ(p.location, "Home");
-        EXPECT_DOUBLE_EQ(p.longitudeHours, 1.5);
-        EXPECT_DOUBLE_EQ(p.latitudeDegrees, 48.2);
+        EXPECT_DOUBLE_EQ(p.longitude_hours, 1.5);
+        EXPECT_DOUBLE_EQ(p.latitude_deg, 48.2);
         EXPECT_EQ(p.baseZone, -5);
         EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.1);
     }

@@ -123,7 +123,7 @@ void openWithFallback(VOSK& v, const std::string& typed, const OPENCATALOGUEFILE
 
 }  // namespace
 
-void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
+void ENTERCOORD(VOSK& v, double& ra_hours, double& dec_deg, double& equinox)
 {
     console::Console& con = v.con;
     const console::Rect noted = con.currentWindow();
@@ -132,8 +132,8 @@ void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
     Mark mark = markCursor(con);
     for (;;) {
         bool parsed = false;
-        raHours = readCoordinate(con, parsed);
-        const bool inRange = raHours >= 0 && raHours < 24;
+        ra_hours = readCoordinate(con, parsed);
+        const bool inRange = ra_hours >= 0 && ra_hours < 24;
         if (!inRange) {
             con.bell();
             con.writeln();
@@ -149,13 +149,13 @@ void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox)
     mark = markCursor(con);
     for (;;) {
         bool parsed = false;
-        decDegrees = readCoordinate(con, parsed);
-        const bool inRange = decDegrees >= -DECLINATION_LIMIT && decDegrees <= DECLINATION_LIMIT;
+        dec_deg = readCoordinate(con, parsed);
+        const bool inRange = dec_deg >= -DECLINATION_LIMIT && dec_deg <= DECLINATION_LIMIT;
         if (!inRange) {
             con.bell();
             con.writeln();
             con.write(INCORRECT);
-            if (decDegrees >= -90 && decDegrees <= 90) {
+            if (dec_deg >= -90 && dec_deg <= 90) {
                 con.writeln();
                 con.write(std::string("   This program use Declination ONLY from [-89") + console::glyph::DEGREE + "..+89"
                           + console::glyph::DEGREE + "] !!   Sorry !");
@@ -197,7 +197,7 @@ bool enterStarByHand(VOSK& v, TARGETSTAR& star)
     FLUSHKEYS(con);
     star = TARGETSTAR{};
     star.name = CLEANNAME(con.readLine(STAR_NAME_MAX));
-    ENTERCOORD(v, star.raHours, star.decDegrees, star.equinox);
+    ENTERCOORD(v, star.ra_hours, star.dec_deg, star.equinox);
     const console::Rect w = con.currentWindow();
     con.gotoXY(25, w.y2 - w.y1 + 1);
     con.write("-  Are You sure, is all OK ?  (Y/N) [Y] ");
@@ -280,7 +280,7 @@ bool CHOOSESTAR(VOSK& v, TARGETSTAR& star)
 
     con.write("\n");
     con.writeln("   STAR : " + star.name);
-    con.writeln("   R.A.= " + HOURSTEXT(star.raHours) + ",  Decl.=" + HOURSTEXT(star.decDegrees) + "   ("
+    con.writeln("   R.A.= " + HOURSTEXT(star.ra_hours) + ",  Decl.=" + HOURSTEXT(star.dec_deg) + "   ("
                 + epochText(star.equinox) + ")");
     con.write("\n");
     con.write("               -  is THAT what You WANTED ?  (Y/N) [Y] ");

@@ -11,7 +11,7 @@ namespace vosk {
 bool enterStarByHand(VOSK& v, TARGETSTAR& star);
 
 // The coordinate dialogue inside the current window, after the star name.
-void ENTERCOORD(VOSK& v, double& raHours, double& decDegrees, double& equinox);
+void ENTERCOORD(VOSK& v, double& ra_hours, double& dec_deg, double& equinox);
 
 // Asks for a catalogue name and opens it (menu key O); on failure the
 // catalogue that was open before is opened again.

@@ -28,8 +28,8 @@ void titleScreen(VOSK& v)
     at(con, 3, 9, std::string("                            Version ") + VERSION_TEXT, c.normal);
     // 9 characters each keep the line on its row beside a 40-character location
     at(con, 3, 16,
-       "     " + v.params.location + "  [" + fixedInWidth(v.params.longitudeHours, 6, 2, 9) + " h  "
-           + fixedInWidth(v.params.latitudeDegrees, 6, 2, 9) + " deg ]",
+       "     " + v.params.location + "  [" + fixedInWidth(v.params.longitude_hours, 6, 2, 9) + " h  "
+           + fixedInWidth(v.params.latitude_deg, 6, 2, 9) + " deg ]",
        c.normal);
     at(con, 3, 18, "     Today is      ", c.normal);
     at(con, 3, 20, "     Current Time  ", c.normal);
@@ -83,8 +83,8 @@ void VIEWPARAMS(VOSK& v)
     // 24 characters keep the longest line, a correction with " [deg]", inside the box
     auto value = [](double x) { return fixedInWidth(x, 14, 10, 24); };
     con.writeln();
-    con.writeln("  Longitude : " + value(p.longitudeHours) + " [h]");
-    con.writeln("  Latitude  : " + value(p.latitudeDegrees) + " [deg]");
+    con.writeln("  Longitude : " + value(p.longitude_hours) + " [h]");
+    con.writeln("  Latitude  : " + value(p.latitude_deg) + " [deg]");
     con.writeln("  Time Zone : " + format("%3d", p.baseZone) + "         [ now entered : " + format("%3d", p.zone)
                 + " ]");
     con.writeln();

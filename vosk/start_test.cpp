@@ -162,7 +162,15 @@ TEST_F(Start, CatalogueOnTheCommandLineThatCannotBeOpened)
     EXPECT_TRUE(textAt(on, 3, 9, "   < O >  - OPEN a Star File"));
 }
 
-class ViewParams : public ProgramTest {};
+class ViewParams : public ProgramTest {
+protected:
+    // The parameters screen's lines, each from column 5 of its row.
+    static void expectLines(const TestConsole& con, std::initializer_list<std::pair<int, std::string>> lines)
+    {
+        for (const auto& [row, text] : lines)
+            EXPECT_TRUE(textAt(con, 5, row, text));
+    }
+};
 
 TEST_F(ViewParams, FromTheSettingsFile)
 {
@@ -176,15 +184,17 @@ TEST_F(ViewParams, FromTheSettingsFile)
     EXPECT_TRUE(textAt(con, 5, 6, "  Location : Skalnate Pleso Observatory"));
     EXPECT_TRUE(attrsAt(con, 18, 6, 26, 14));
     EXPECT_EQ(con.attrAt(17, 6), 7);
-    EXPECT_TRUE(textAt(con, 5, 7, std::string(72, ' ')));
-    EXPECT_TRUE(textAt(con, 5, 8, "  Longitude :   1.3378000000 [h]"));
-    EXPECT_TRUE(textAt(con, 5, 9, "  Latitude  :  49.5691000000 [deg]"));
-    EXPECT_TRUE(textAt(con, 5, 10, "  Time Zone :   1         [ now entered :   2 ]"));
-    EXPECT_TRUE(textAt(con, 5, 12, "  Correction for EAST HOUR  ANGLE Wheel :   0.0222000000 [h]"));
-    EXPECT_TRUE(textAt(con, 5, 13, "  Correction for EAST DECLINATION Wheel :   0.0002800000 [deg]"));
-    EXPECT_TRUE(textAt(con, 5, 15, "  Correction for WEST HOUR  ANGLE Wheel :  -0.0100000000 [h]"));
-    EXPECT_TRUE(textAt(con, 5, 16, "  Correction for WEST DECLINATION Wheel :   0.5000000000 [deg]"));
-    EXPECT_TRUE(textAt(con, 5, 19, "                                 - Press any key ..."));
+    expectLines(con, {
+                         {7, std::string(72, ' ')},
+                         {8, "  Longitude :   1.3378000000 [h]"},
+                         {9, "  Latitude  :  49.5691000000 [deg]"},
+                         {10, "  Time Zone :   1         [ now entered :   2 ]"},
+                         {12, "  Correction for EAST HOUR  ANGLE Wheel :   0.0222000000 [h]"},
+                         {13, "  Correction for EAST DECLINATION Wheel :   0.0002800000 [deg]"},
+                         {15, "  Correction for WEST HOUR  ANGLE Wheel :  -0.0100000000 [h]"},
+                         {16, "  Correction for WEST DECLINATION Wheel :   0.5000000000 [deg]"},
+                         {19, "                                 - Press any key ..."},
+                     });
 }
 
 TEST_F(ViewParams, BuiltInDefaultsAndBackToTheMenu)
@@ -199,12 +209,14 @@ TEST_F(ViewParams, BuiltInDefaultsAndBackToTheMenu)
     TestConsole view(fixedClock(2002, 7, 1));
     view.keys("\r").keys("V");
     run(view);
-    EXPECT_TRUE(textAt(view, 5, 8, "  Longitude :   1.3378333330 [h]"));
-    EXPECT_TRUE(textAt(view, 5, 9, "  Latitude  :  49.5690555560 [deg]"));
-    EXPECT_TRUE(textAt(view, 5, 10, "  Time Zone :   1         [ now entered :   2 ]"));
-    EXPECT_TRUE(textAt(view, 5, 12, "  Correction for EAST HOUR  ANGLE Wheel :   0.0222222220 [h]"));
-    EXPECT_TRUE(textAt(view, 5, 13, "  Correction for EAST DECLINATION Wheel :   0.0002777778 [deg]"));
-    EXPECT_TRUE(textAt(view, 5, 15, "  Correction for WEST HOUR  ANGLE Wheel :   0.0000000000 [h]"));
+    expectLines(view, {
+                          {8, "  Longitude :   1.3378333330 [h]"},
+                          {9, "  Latitude  :  49.5690555560 [deg]"},
+                          {10, "  Time Zone :   1         [ now entered :   2 ]"},
+                          {12, "  Correction for EAST HOUR  ANGLE Wheel :   0.0222222220 [h]"},
+                          {13, "  Correction for EAST DECLINATION Wheel :   0.0002777778 [deg]"},
+                          {15, "  Correction for WEST HOUR  ANGLE Wheel :   0.0000000000 [h]"},
+                      });
 }
 
 // Settings numbers too long for their fields: every line stays on its row.
@@ -221,12 +233,14 @@ TEST_F(ViewParams, HugeSettingsNumbersStayInTheirRows)
     con.keys("\r").keys("v");
     run(con);
     ASSERT_TRUE(exhausted);
-    EXPECT_TRUE(textAt(con, 5, 6, "  Location : Far Away Observatory on a long site name"));
-    EXPECT_TRUE(textAt(con, 5, 8, "  Longitude : -23.9900000000 [h]"));
-    EXPECT_TRUE(textAt(con, 5, 9, "  Latitude  : -89.9900000000 [deg]"));
-    EXPECT_TRUE(textAt(con, 5, 12, "  Correction for EAST HOUR  ANGLE Wheel :  -1.0000000000 [h]"));
-    EXPECT_TRUE(textAt(con, 5, 13, "  Correction for EAST DECLINATION Wheel : -10.0000000000 [deg]"));
-    EXPECT_TRUE(textAt(con, 5, 19, "                                 - Press any key ..."));
+    expectLines(con, {
+                         {6, "  Location : Far Away Observatory on a long site name"},
+                         {8, "  Longitude : -23.9900000000 [h]"},
+                         {9, "  Latitude  : -89.9900000000 [deg]"},
+                         {12, "  Correction for EAST HOUR  ANGLE Wheel :  -1.0000000000 [h]"},
+                         {13, "  Correction for EAST DECLINATION Wheel : -10.0000000000 [deg]"},
+                         {19, "                                 - Press any key ..."},
+                     });
 }
 
 }  // namespace

@@ -169,12 +169,12 @@ TEST_F(Coord, EquatorialToEcliptic)
     };
     // Quadrant rows (declination 0): longitude = atan2(cos eps sin ra, cos ra),
     // latitude = -asin(sin ra sin eps).
-    auto row = [&](long double raDeg) {
-        const long double a = raDeg * PI / 180;
+    auto row = [&](long double ra_deg) {
+        const long double a = ra_deg * PI / 180;
         long double lon = std::atan2(std::cos(eps * PI / 180) * std::sin(a), std::cos(a)) * 180 / PI;
         if (lon < 0)
             lon += 360;
-        return Case{raDeg / 15, 0, eps, -std::asin(std::sin(a) * std::sin(eps * PI / 180)) * 180 / PI, lon, 1e-12L};
+        return Case{ra_deg / 15, 0, eps, -std::asin(std::sin(a) * std::sin(eps * PI / 180)) * 180 / PI, lon, 1e-12L};
     };
     const Case cases[] = {
         {0, 0, eps, 0, 0, 0},

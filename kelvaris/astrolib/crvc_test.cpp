@@ -21,11 +21,11 @@ using Crvc = testing::RecordedNotices;
 constexpr double PI = 3.14159265358979323846;
 
 // The terms of CRVS for a star (RA hours, Dec degrees) at day `utda` of 2023.
-CRVSTERMS termsAt(double raHours, double declDeg, double utda, double lat = 0, double lngWest = 0, double elev = 0)
+CRVSTERMS termsAt(double ra_hours, double decl_deg, double utda, double lat = 0, double lngWest = 0, double elev = 0)
 {
     CRVSTERMS terms;
     double xlst = 0, rv = 0, t = 0;
-    CRVS(2023, utda, raHours * PI / 12, declDeg * PI / 180, lat, lngWest, elev, xlst, rv, t, &terms);
+    CRVS(2023, utda, ra_hours * PI / 12, decl_deg * PI / 180, lat, lngWest, elev, xlst, rv, t, &terms);
     EXPECT_NEAR(rv, terms.V + terms.VMON + terms.VOBS, 1e-12);
     return terms;
 }
@@ -174,11 +174,11 @@ TEST_F(Crvc, CoordAtThePoleAndOppositeTheOrigin)
 // velocity by differencing the Astronomical Almanac's low-precision Sun
 // (0.01 deg, radius to 1e-5 AU); rotation of a sphere of 6378.137 km. The
 // lunar term (0.013 km/s at most) is left out.
-double referenceCorrection(double raHours, double declDeg, std::int16_t y, std::int16_t m, std::int16_t d,
-                           double utHours, double latDeg, double lngWestDeg)
+double referenceCorrection(double ra_hours, double decl_deg, std::int16_t y, std::int16_t m, std::int16_t d,
+                           double ut_hours, double lat_deg, double lngWest_deg)
 {
     const double rad = PI / 180;
-    const double jd = JULDAY(m, d, y) - 0.5 + utHours / 24;
+    const double jd = JULDAY(m, d, y) - 0.5 + ut_hours / 24;
     auto earth = [&](double t, double& x, double& yy) {
         const double n = t - 2451545;
         const double L = 280.460 + 0.9856474 * n;
@@ -196,14 +196,14 @@ double referenceCorrection(double raHours, double declDeg, std::int16_t y, std::
     const double vx = (x2 - x1) / (2 * h) * kmPerSAuPerDay;
     const double vy = (y2 - y1) / (2 * h) * kmPerSAuPerDay;
     long double elat = 0, elong = 0;
-    EQTOECL(raHours, declDeg, ECLIPTICOBL(jd), elat, elong);
+    EQTOECL(ra_hours, decl_deg, ECLIPTICOBL(jd), elat, elong);
     const double b = static_cast<double>(elat) * rad, l = static_cast<double>(elong) * rad;
     const double orbital = vx * std::cos(b) * std::cos(l) + vy * std::cos(b) * std::sin(l);
     // Greenwich mean sidereal time, degrees (IAU 1982, linear part).
     const double gmst = 280.46061837 + 360.98564736629 * (jd - 2451545);
-    const double hourAngle = (gmst - lngWestDeg - raHours * 15) * rad;
+    const double hourAngle = (gmst - lngWest_deg - ra_hours * 15) * rad;
     const double omega = 2 * PI / 86164.0905;
-    const double rotation = -omega * 6378.137 * std::cos(latDeg * rad) * std::cos(declDeg * rad) * std::sin(hourAngle);
+    const double rotation = -omega * 6378.137 * std::cos(lat_deg * rad) * std::cos(decl_deg * rad) * std::sin(hourAngle);
     return -(orbital + rotation);
 }
 
