@@ -2,6 +2,8 @@
 
 #include "precise/precise.h"
 
+#include <date/tz.h>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -47,9 +49,9 @@ void appendFixed(std::string& s, double value, int decimals)
         n /= 10;
     }
     if (scaled < 0)
-        s += '-';
-    for (int i = length - 1; i >= 0; --i)
-        s += digits[i];
+        digits[length++] = '-';
+    std::reverse(digits, digits + length);
+    s.append(digits, static_cast<std::size_t>(length));
 }
 
 std::string fixed(double value, int decimals)
@@ -63,28 +65,22 @@ std::string fixed(double value, int decimals)
 // event, would dominate the writing of a large run.
 void appendIso(std::string& s, const precise::CalendarTime& t)
 {
-    auto two = [&](int v) {
-        s += static_cast<char>('0' + v / 10);
-        s += static_cast<char>('0' + v % 10);
-    };
     if (t.year < 0 || t.year > 9999) {  // beyond four digits: the slow way
         char text[32];
         std::snprintf(text, sizeof text, "%04d", t.year);
         s += text;
     } else {
-        two(t.year / 100);
-        two(t.year % 100);
+        const char year[4] = {static_cast<char>('0' + t.year / 1000), static_cast<char>('0' + t.year / 100 % 10),
+                              static_cast<char>('0' + t.year / 10 % 10), static_cast<char>('0' + t.year % 10)};
+        s.append(year, sizeof year);
     }
-    s += '-';
-    two(t.month);
-    s += '-';
-    two(t.day);
-    s += 'T';
-    two(t.hour);
-    s += ':';
-    two(t.minute);
-    s += ':';
-    two(t.second);
+    char text[15] = {'-', 0, 0, '-', 0, 0, 'T', 0, 0, ':', 0, 0, ':', 0, 0};
+    const int fields[5] = {t.month, t.day, t.hour, t.minute, t.second};
+    for (int i = 0; i < 5; ++i) {
+        text[3 * i + 1] = static_cast<char>('0' + fields[i] / 10);
+        text[3 * i + 2] = static_cast<char>('0' + fields[i] % 10);
+    }
+    s.append(text, sizeof text);
 }
 
 // The calendar fields of an instant (JD UTC) rounded to the second. On a
@@ -120,16 +116,58 @@ void appendIsoUtc(std::string& s, double utc_jd)
     s += 'Z';
 }
 
+// The zone's offset from UTC (seconds) at an instant, as precise::utcOffset_s
+// gives it (0 for an unknown zone). Each thread keeps the zone and the span
+// of its last offset: the events of a run fall in a few such spans, and
+// finding the zone by name for every event was a sixth of the work of a
+// large run.
+int zoneOffset_s(const std::string& zone, date::sys_seconds at)
+{
+    struct LAST {
+        std::string name;
+        const date::time_zone* zone = nullptr;
+        date::sys_info span{};
+        bool spanKnown = false;
+    };
+    thread_local LAST last;
+    if (!last.zone || last.name != zone) {
+        try {
+            last.zone = date::locate_zone(zone);
+        } catch (const std::exception&) {
+            last.zone = nullptr;
+            return 0;
+        }
+        last.name = zone;
+        last.spanKnown = false;
+    }
+    if (!last.spanKnown || at < last.span.begin || at >= last.span.end) {
+        last.span = last.zone->get_info(at);
+        last.spanKnown = true;
+    }
+    return static_cast<int>(last.span.offset.count());
+}
+
 void appendIsoLocal(std::string& s, const std::string& zone, double utc_jd)
 {
-    // The UTC form moved by the zone's offset at that instant; within a leap
-    // second the library's own (slower) form, which the zone database gives.
-    if (calendarOf(utc_jd).second == 60) {
+    // The UTC form to the second moved by the zone's offset at that instant,
+    // in whole seconds (the offset added to the JD first would round some
+    // half seconds the other way); within a leap second, or undated, the
+    // library's own (slower) form, which the zone database gives.
+    const precise::CalendarTime t = calendarOf(utc_jd);
+    if (t.second == 60 || t.month == 0) {
         s += precise::isoLocal(zone, utc(utc_jd));
         return;
     }
-    const int offset_s = precise::utcOffset_s(zone, utc(utc_jd));
-    appendIso(s, calendarOf(utc_jd + offset_s / 86400.0));
+    const date::sys_seconds at = date::sys_days{date::year{t.year} / t.month / t.day} +
+                                 std::chrono::seconds{t.hour * 3600 + t.minute * 60 + t.second};
+    const int offset_s = zoneOffset_s(zone, at);
+    const date::sys_seconds local = at + std::chrono::seconds{offset_s};
+    const date::sys_days day = date::floor<date::days>(local);
+    const date::year_month_day date{day};
+    const long long second = (local - day).count();
+    appendIso(s, {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                  static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(second / 3600),
+                  static_cast<int>(second / 60 % 60), static_cast<int>(second % 60)});
     const int minutes = std::abs(offset_s) / 60;
     s += offset_s < 0 ? '-' : '+';
     s += static_cast<char>('0' + minutes / 600);
@@ -223,7 +261,10 @@ std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
 
 void appendCsvField(std::string& s, const std::string& value)
 {
-    if (value.find_first_of(",\"\r\n") == std::string::npos && (value.empty() || (value.front() != ' ' && value.back() != ' '))) {
+    // One pass over the few bytes of a field: find_first_of would scan it once per byte sought.
+    const bool special =
+        std::any_of(value.begin(), value.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (!special && (value.empty() || (value.front() != ' ' && value.back() != ' '))) {
         s += value;
         return;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include <sstream>
 
 namespace {
@@ -180,6 +182,19 @@ TEST(Writers, IsoTextsAreTheLibrarysOwn)
     for (double jd = 2447892.5; jd < 2473459.5; jd += 0.7318432913)
         differences += minima::isoUtcText(jd) != precise::isoUtc({jd, 0.0});
     EXPECT_EQ(differences, 0);
+    // Local times across Prague's changes of summer time, forth and back, and
+    // a decade of instants in steps that meet each change within two hours.
+    const double changes[] = {2461128.5 + 1.0 / 24, 2461338.5 + 1.0 / 24};  // 2026-03-29 and 2026-10-25, 01:00Z
+    for (double change : changes)
+        for (double s : {-1.4, -0.6, -0.4, 0.4, 0.6, 1.4, -0.4, -3600.0})
+            EXPECT_EQ(minima::isoLocalText("Europe/Prague", change + s / 86400),
+                      precise::isoLocal("Europe/Prague", {change + s / 86400, 0.0}))
+                << change << " " << s;
+    // The offset is added in whole seconds: added to the JD it once rounded
+    // an instant near 2023-10-22T10:17:51.5Z to the other second.
+    for (double jd = 2458849.5; jd < 2462502.5; jd += 0.0731843291)
+        EXPECT_EQ(minima::isoLocalText("Europe/Prague", jd), precise::isoLocal("Europe/Prague", {jd, 0.0}))
+            << std::setprecision(17) << jd;
     for (double jd : {2457754.5 - 0.3 / 86400, 2457754.5 - 1.2 / 86400, 2457754.5 + 0.4 / 86400, 2457204.5 - 0.7 / 86400})
         EXPECT_EQ(minima::isoUtcText(jd), precise::isoUtc({jd, 0.0})) << jd;  // around the leap seconds of 2016 and 2015
 }
