@@ -189,8 +189,7 @@ TEST_F(CatalogueFile, EveryLineEndGivesBothProgramsTheSameStars)
             // The planner keeps 8 characters, the pointing program 20 padded to 8.
             std::string name = t.name.substr(0, core::PLANNER_NAME_LENGTH);
             name.erase(name.find_last_not_of(' ') + 1);
-            pointing.push_back({name, t.ra_hours, t.dec_deg, t.eclipseDuration, t.period, t.epoch,
-                                t.secondaryPhase});
+            pointing.push_back({name, t.ra_hours, t.dec_deg, t.eclipseDuration, t.period, t.epoch, t.secondaryPhase});
         }
         for (Star& s : planner)
             s.name.erase(s.name.find_last_not_of(' ') + 1);

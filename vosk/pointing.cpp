@@ -275,8 +275,7 @@ POINTSOLUTION startSolution(const TARGETSTAR& star, const LOCALINSTANT& local, c
     sol.dec_deg = star.dec_deg;
     PRECESSIAU(sol.ra_hours, sol.dec_deg, star.equinox, core::DECIMALYEAR(local.day, local.month, local.year));
     sol.declinationWheel_deg = declinationWheel(sol.dec_deg, side, params);
-    sol.sunZenith_deg = sunApparentZenith(utOfClock(local, params.zone), params.latitude_deg,
-                                             params.longitude_hours);
+    sol.sunZenith_deg = sunApparentZenith(utOfClock(local, params.zone), params.latitude_deg, params.longitude_hours);
     return sol;
 }
 

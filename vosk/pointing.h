@@ -55,12 +55,12 @@ double STARPHASE(const UTINSTANT& ut, double ra_hours, double dec_deg, double ep
 
 // The star's place for the observer at one instant.
 struct STARPOSITION {
-    double hourAngle_hours = 0;        // [0, 24)
+    double hourAngle_hours = 0;  // [0, 24)
     double trueZenith_deg = 0;
-    double apparentZenith_deg = 0; // with refraction
+    double apparentZenith_deg = 0;    // with refraction
     bool airMassShown = false;        // false beyond an apparent zenith distance of 85 degrees
     double airMass = 0;
-    double azimuth_deg = 0;        // [0, 360) from the south through the west
+    double azimuth_deg = 0;  // [0, 360) from the south through the west
 };
 
 // lst_hours local sidereal time; ra_hours, dec_deg the coordinates of the

@@ -10,8 +10,8 @@ namespace vosk {
 
 struct LOCALPARAMS {
     std::string location = " ";      // site name, at most 40 characters
-    double longitude_hours = 0;       // positive to the east
-    double latitude_deg = 0;      // positive to the north
+    double longitude_hours = 0;      // positive to the east
+    double latitude_deg = 0;         // positive to the north
     int baseZone = 0;                // hours local time is ahead of UT
     int zone = 0;                    // the zone chosen at start (UT = local time - zone)
     double eastHourAngleCorrection = 0;    // hours, added to the EAST hour angle wheel

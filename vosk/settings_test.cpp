@@ -10,6 +10,20 @@ namespace {
 class SettingsFile : public testing::TempDirTest {
 protected:
     void write(const std::string& text) { writeFile("vosk.cfg", text); }
+
+    // Every value a settings file gives: the site, the base zone and the
+    // four wheel corrections.
+    static void expectValues(const LOCALPARAMS& got, const LOCALPARAMS& want)
+    {
+        EXPECT_EQ(got.location, want.location);
+        EXPECT_DOUBLE_EQ(got.longitude_hours, want.longitude_hours);
+        EXPECT_DOUBLE_EQ(got.latitude_deg, want.latitude_deg);
+        EXPECT_EQ(got.baseZone, want.baseZone);
+        EXPECT_DOUBLE_EQ(got.eastHourAngleCorrection, want.eastHourAngleCorrection);
+        EXPECT_DOUBLE_EQ(got.eastDeclinationCorrection, want.eastDeclinationCorrection);
+        EXPECT_DOUBLE_EQ(got.westHourAngleCorrection, want.westHourAngleCorrection);
+        EXPECT_DOUBLE_EQ(got.westDeclinationCorrection, want.westDeclinationCorrection);
+    }
 };
 
 TEST_F(SettingsFile, MissingFileGivesTheBuiltInDefaults)
@@ -17,14 +31,12 @@ TEST_F(SettingsFile, MissingFileGivesTheBuiltInDefaults)
     LOCALPARAMS p;
     EXPECT_FALSE(READSETTINGS(dir, p));
     EXPECT_TRUE(p.noSettingsFile);
-    EXPECT_EQ(p.location, "Mt.KARVEL A.O.");
-    EXPECT_DOUBLE_EQ(p.longitude_hours, 1.337833333);
-    EXPECT_DOUBLE_EQ(p.latitude_deg, 49.569055556);
-    EXPECT_EQ(p.baseZone, 1);
-    EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.022222222);
-    EXPECT_DOUBLE_EQ(p.eastDeclinationCorrection, 0.00027777778);
-    EXPECT_EQ(p.westHourAngleCorrection, 0);
-    EXPECT_EQ(p.westDeclinationCorrection, 0);
+    expectValues(p, {.location = "Mt.KARVEL A.O.",
+                     .longitude_hours = 1.337833333,
+                     .latitude_deg = 49.569055556,
+                     .baseZone = 1,
+                     .eastHourAngleCorrection = 0.022222222,
+                     .eastDeclinationCorrection = 0.00027777778});
 
     // a folder or a named pipe in its place is no settings file either (the
     // pipe is not waited on)
@@ -47,22 +59,19 @@ TEST_F(SettingsFile, FullLineAndShortLine)
     write("Skalnate Pleso\r\n1.3378 49.5691 1 0.0222 0.00028 -0.01 0.5\r\n");
     ASSERT_FALSE(READSETTINGS(dir, p));
     EXPECT_FALSE(p.noSettingsFile);
-    EXPECT_EQ(p.location, "Skalnate Pleso");
-    EXPECT_DOUBLE_EQ(p.longitude_hours, 1.3378);
-    EXPECT_DOUBLE_EQ(p.latitude_deg, 49.5691);
-    EXPECT_EQ(p.baseZone, 1);
-    EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.0222);
-    EXPECT_DOUBLE_EQ(p.eastDeclinationCorrection, 0.00028);
-    EXPECT_DOUBLE_EQ(p.westHourAngleCorrection, -0.01);
-    EXPECT_DOUBLE_EQ(p.westDeclinationCorrection, 0.5);
+    expectValues(p, {.location = "Skalnate Pleso",
+                     .longitude_hours = 1.3378,
+                     .latitude_deg = 49.5691,
+                     .baseZone = 1,
+                     .eastHourAngleCorrection = 0.0222,
+                     .eastDeclinationCorrection = 0.00028,
+                     .westHourAngleCorrection = -0.01,
+                     .westDeclinationCorrection = 0.5});
 
     write("Home\n1.5 48.2\n");
     ASSERT_FALSE(READSETTINGS(dir, p));
-    EXPECT_DOUBLE_EQ(p.longitude_hours, 1.5);
-    EXPECT_DOUBLE_EQ(p.latitude_deg, 48.2);
-    EXPECT_EQ(p.baseZone, 0);
-    EXPECT_EQ(p.eastHourAngleCorrection, 0);
-    EXPECT_EQ(p.westDeclinationCorrection, 0);
+    // the values the short line leaves out are zero, not kept from the file before
+    expectValues(p, {.location = "Home", .longitude_hours = 1.5, .latitude_deg = 48.2});
     EXPECT_EQ(ZONEDEFAULT(p, 15, 7, 2002, std::nullopt), 0);  // no summer hour with a settings file
 }
 
@@ -82,9 +91,11 @@ TEST_F(SettingsFile, LatitudeOnItsOwnLineCarriesTheRest)
     LOCALPARAMS p;
     write("Home\n  1.5\n\n48.2 -5 0.1\n");
     ASSERT_FALSE(READSETTINGS(dir, p));
-    EXPECT_DOUBLE_EQ(p.latitude_deg, 48.2);
-    EXPECT_EQ(p.baseZone, -5);
-    EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.1);
+    expectValues(p, {.location = "Home",
+                     .longitude_hours = 1.5,
+                     .latitude_deg = 48.2,
+                     .baseZone = -5,
+                     .eastHourAngleCorrection = 0.1});
 }
 
 TEST_F(SettingsFile, LongLocationIsCutToForty)
@@ -146,11 +157,11 @@ TEST_F(SettingsFile, EveryLineEndReadsAlike)
         write(std::string("Home") + end + "1.5" + end + end + "48.2 -5 0.1" + end);
         LOCALPARAMS p;
         ASSERT_FALSE(READSETTINGS(dir, p)) << ::testing::PrintToString(end);
-        EXPECT_EQ(p.location, "Home");
-        EXPECT_DOUBLE_EQ(p.longitude_hours, 1.5);
-        EXPECT_DOUBLE_EQ(p.latitude_deg, 48.2);
-        EXPECT_EQ(p.baseZone, -5);
-        EXPECT_DOUBLE_EQ(p.eastHourAngleCorrection, 0.1);
+        expectValues(p, {.location = "Home",
+                         .longitude_hours = 1.5,
+                         .latitude_deg = 48.2,
+                         .baseZone = -5,
+                         .eastHourAngleCorrection = 0.1});
     }
 }
 

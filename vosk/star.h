@@ -7,8 +7,8 @@ namespace vosk {
 
 struct TARGETSTAR {
     std::string name;              // at most 20 characters
-    double ra_hours = 0;            // at the equinox below
-    double dec_deg = 0;         // at the equinox below
+    double ra_hours = 0;           // at the equinox below
+    double dec_deg = 0;            // at the equinox below
     double equinox = 1950.0;       // decimal year of the coordinates
     double eclipseDuration = 0.4;  // days, first to last contact of a minimum
     double totalityDuration = 0;   // days, its flat bottom

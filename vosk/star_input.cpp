@@ -280,8 +280,8 @@ bool CHOOSESTAR(VOSK& v, TARGETSTAR& star)
 
     con.write("\n");
     con.writeln("   STAR : " + star.name);
-    con.writeln("   R.A.= " + HOURSTEXT(star.ra_hours) + ",  Decl.=" + HOURSTEXT(star.dec_deg) + "   ("
-                + epochText(star.equinox) + ")");
+    con.writeln("   R.A.= " + HOURSTEXT(star.ra_hours) + ",  Decl.=" + HOURSTEXT(star.dec_deg) + "   (" +
+                epochText(star.equinox) + ")");
     con.write("\n");
     con.write("               -  is THAT what You WANTED ?  (Y/N) [Y] ");
     FLUSHKEYS(con);

@@ -28,8 +28,8 @@ void titleScreen(VOSK& v)
     at(con, 3, 9, std::string("                            Version ") + VERSION_TEXT, c.normal);
     // 9 characters each keep the line on its row beside a 40-character location
     at(con, 3, 16,
-       "     " + v.params.location + "  [" + fixedInWidth(v.params.longitude_hours, 6, 2, 9) + " h  "
-           + fixedInWidth(v.params.latitude_deg, 6, 2, 9) + " deg ]",
+       "     " + v.params.location + "  [" + fixedInWidth(v.params.longitude_hours, 6, 2, 9) + " h  " +
+           fixedInWidth(v.params.latitude_deg, 6, 2, 9) + " deg ]",
        c.normal);
     at(con, 3, 18, "     Today is      ", c.normal);
     at(con, 3, 20, "     Current Time  ", c.normal);

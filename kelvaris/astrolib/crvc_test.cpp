@@ -203,7 +203,8 @@ double referenceCorrection(double ra_hours, double decl_deg, std::int16_t y, std
     const double gmst = 280.46061837 + 360.98564736629 * (jd - 2451545);
     const double hourAngle = (gmst - lngWest_deg - ra_hours * 15) * rad;
     const double omega = 2 * PI / 86164.0905;
-    const double rotation = -omega * 6378.137 * std::cos(lat_deg * rad) * std::cos(decl_deg * rad) * std::sin(hourAngle);
+    const double rotation =
+        -omega * 6378.137 * std::cos(lat_deg * rad) * std::cos(decl_deg * rad) * std::sin(hourAngle);
     return -(orbital + rotation);
 }
 
