@@ -217,14 +217,17 @@ struct OBSERVABILITY {
 
     bool operator()(double utc_jd) const
     {
+        // The star first: its altitude costs a cosine, the Sun's an interpolation.
         const LIMITS& limits = conditions.limits;
-        if (sky.sunAltitude_deg(utc_jd) > limits.sunLimit_deg)
-            return false;
-        if (limits.horizon.empty())
-            return track.above(utc_jd, conditions.sinTrueMinAltitude);
-        const TRACK::POSITION p = track.at(utc_jd);
-        return p.altitude_deg >= limits.minAltitude_deg &&
-               p.altitude_deg >= horizonAltitude_deg(limits.horizon, p.azimuth_deg);
+        if (limits.horizon.empty()) {
+            if (!track.above(utc_jd, conditions.sinTrueMinAltitude))
+                return false;
+        } else {
+            const TRACK::POSITION p = track.at(utc_jd);
+            if (p.altitude_deg < limits.minAltitude_deg || p.altitude_deg < horizonAltitude_deg(limits.horizon, p.azimuth_deg))
+                return false;
+        }
+        return sky.sunAltitude_deg(utc_jd) <= limits.sunLimit_deg;
     }
 };
 

@@ -100,6 +100,21 @@ SkyTable::SkyTable(const SiteSpec& site, int firstYear, int firstMonth, int firs
     findNights(site.zone, firstYear, firstMonth, firstDay, nights);
 }
 
+SkyTable::CUBIC SkyTable::cubicAt(double x, std::size_t size)
+{
+    const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(size) - 1;
+    const std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), 1, last - 2);
+    const double u = x - static_cast<double>(i);
+    const double a = u + 1, b = u - 1, c = u - 2;  // distances from the nodes at -1, 1 and 2
+    return {static_cast<std::size_t>(i - 1), {-u * b * c, 3 * a * b * c, 3 * a * u * c, a * u * b}};
+}
+
+double SkyTable::CUBIC::of(const std::vector<double>& values) const
+{
+    const double* y = values.data() + from;
+    return (weights[0] * y[0] + weights[1] * y[1] - weights[2] * y[2] + weights[3] * y[3]) / 6;
+}
+
 double SkyTable::interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd,
                              int points)
 {
@@ -109,12 +124,8 @@ double SkyTable::interpolate(const std::vector<double>& values, double first_jd,
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(values.size()) - 1;
     const std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), half - 1, last - half);
     const std::ptrdiff_t from = i - half + 1;
-    if (points == 4) {  // the cubic written out, as the light time asks for it on every candidate
-        const double u = x - static_cast<double>(i);
-        const double y0 = values[from], y1 = values[from + 1], y2 = values[from + 2], y3 = values[from + 3];
-        const double a = u + 1, b = u - 1, c = u - 2;  // distances from the nodes at -1, 1 and 2
-        return (-u * b * c * y0 + 3 * a * b * c * y1 - 3 * a * u * c * y2 + a * u * b * y3) / 6;
-    }
+    if (points == 4)  // the cubic written out, as the light time asks for it on every candidate
+        return cubicAt(x, values.size()).of(values);
     double sum = 0;
     for (std::ptrdiff_t j = 0; j < points; ++j) {
         double weight = 1;
@@ -157,9 +168,9 @@ const precise::SkyAt& SkyTable::skyNear(double utc_jd) const
 
 Vector3 SkyTable::observer_s(double utc_jd) const
 {
-    return {interpolate(observer_[0], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd, 4),
-            interpolate(observer_[1], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd, 4),
-            interpolate(observer_[2], lightFirst_jd_, LIGHT_STEP_DAYS, utc_jd, 4)};
+    // One set of weights for the three axes.
+    const CUBIC cubic = cubicAt((utc_jd - lightFirst_jd_) / LIGHT_STEP_DAYS, observer_[0].size());
+    return {cubic.of(observer_[0]), cubic.of(observer_[1]), cubic.of(observer_[2])};
 }
 
 double SkyTable::scaleOffset_s(double utc_jd) const

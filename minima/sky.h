@@ -64,6 +64,14 @@ public:
 
 private:
     double gridTime(std::size_t i) const { return first_jd_ + static_cast<double>(i) * SKY_STEP_DAYS; }
+    // The cubic through the four grid values around grid position x (in
+    // steps from the first), as weights: the value is (w0 y0 + w1 y1 - w2 y2 + w3 y3) / 6.
+    struct CUBIC {
+        std::size_t from;   // index of y0
+        double weights[4];
+        double of(const std::vector<double>& values) const;
+    };
+    static CUBIC cubicAt(double x, std::size_t size);
     // Lagrange interpolation through `points` values (even) of a uniform grid.
     static double interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd,
                               int points);
