@@ -114,7 +114,8 @@ TEST_F(Start, ZoneAnswers)
 
 TEST_F(Start, QuittingGivesTheUsersScreenBack)
 {
-    for (const char* quit : {"q", "Q", "\x1b"}) {
+    const std::string escKey(1, static_cast<char>(console::key::ESC));
+    for (const std::string& quit : {std::string("q"), std::string("Q"), escKey}) {
         TestConsole con(fixedClock());
         con.textAttr(0x1f);
         con.gotoXY(5, 7);
