@@ -22,10 +22,10 @@ namespace console {
 
 namespace {
 
-int terminalWidth()
+int terminalWidth(int fd)
 {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0)
         return 0;
     return size.ws_col;
 }
@@ -72,6 +72,13 @@ LineTerminal::Options LineTerminal::standardOptions()
                       noSound != nullptr && noSound[0] != '\0');
 }
 
+LineTerminal::Options LineTerminal::progressOptions()
+{
+    Options o = optionsFor(false, isatty(STDERR_FILENO) == 1, std::getenv("TERM"), true);
+    o.widthFd = STDERR_FILENO;
+    return o;
+}
+
 LineTerminal::LineTerminal(std::istream& in, std::ostream& out, std::ostream& err, Options options)
     : in_(in), out_(out), err_(err), options_(options)
 {
@@ -80,7 +87,7 @@ LineTerminal::LineTerminal(std::istream& in, std::ostream& out, std::ostream& er
         handlersInstalled_ = true;
     }
     if (options_.outputIsTerminal)
-        width_ = terminalWidth();
+        width_ = terminalWidth(options_.widthFd);
 }
 
 LineTerminal::~LineTerminal()
@@ -228,7 +235,7 @@ int LineTerminal::width()
         return options_.width;
     if (restore::resized()) {
         restore::clearResized();
-        width_ = terminalWidth();
+        width_ = terminalWidth(options_.widthFd);
     }
     return width_;
 }

@@ -47,11 +47,18 @@ public:
         bool pauses = false;
         // A pause really sleeps; a test only counts it.
         bool sleeps = true;
+        // The descriptor whose terminal width() follows: standard output, or
+        // standard error for a progress line beside data on standard output.
+        int widthFd = 1;
     };
 
     // The options for standard input and output as they are now: TERM, and
     // SUITE_NO_SOUND (non-empty: sound off).
     static Options standardOptions();
+    // For a program whose standard output is data (minima): a progress line
+    // on standard error, rewritten in place only when standard error is a
+    // terminal that can do it; no key reads, no pauses.
+    static Options progressOptions();
     // The same decision from its inputs.
     static Options optionsFor(bool inputIsTerminal, bool outputIsTerminal, const char* term, bool soundOff);
 

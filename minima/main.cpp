@@ -3,11 +3,13 @@
 #include "minima/run.h"
 #include "minima/writers.h"
 
+#include "console/line_terminal.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -65,14 +67,16 @@ int main(int argc, char** argv)
     const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     const auto started = std::chrono::steady_clock::now();
-    const bool showProgress = isatty(STDERR_FILENO) == 1;
+    // Shown only on a terminal that can rewrite it, beside data on stdout.
+    console::LineTerminal progressLine(std::cin, std::cerr, std::cerr, console::LineTerminal::progressOptions());
     bool progressShown = false;
     auto lastShown = started;
     auto progress = [&](long stars) {
         const auto now = std::chrono::steady_clock::now();
-        if (!showProgress || now - started < std::chrono::seconds(1) || now - lastShown < std::chrono::milliseconds(200))
+        if (!progressLine.controlCodes() || now - started < std::chrono::seconds(1) ||
+            now - lastShown < std::chrono::milliseconds(200))
             return;
-        std::fprintf(stderr, "\rminima: %ld stars searched ", stars);
+        progressLine.rewriteLine(0, "minima: " + std::to_string(stars) + " stars searched");
         progressShown = true;
         lastShown = now;
     };
@@ -88,7 +92,7 @@ int main(int argc, char** argv)
     minima::RUNRESULT result;
     const bool ok = minima::searchCatalogues(options.catalogues, sky, limits, jobs, result, message, progress);
     if (progressShown)
-        std::fputs("\r\033[K", stderr);
+        progressLine.rewriteLine(0, "");  // the line cleared for the messages after it
     for (const std::string& warning : result.warnings)
         std::fprintf(stderr, "minima: %s\n", warning.c_str());
     if (!ok) {
