@@ -263,8 +263,8 @@ void LiveDisplay::refresh()
     putChars(con_, 66, 3, f.date);
     putChars(con_, 65, 5, f.time);
     putChars(con_, 65, 7, f.localJulianDate);
-    putChars(con_, 25, jdRow_, f.jdMinusHjdDays);
-    putChars(con_, 41, jdRow_, f.jdMinusHjdMinutes);
+    putChars(con_, 25, jdRow_, f.jdMinusHjd_days);
+    putChars(con_, 41, jdRow_, f.jdMinusHjd_minutes);
     if (t.manual)
         putChars(con_, 65, 8, stepText(t.step_hours));
 

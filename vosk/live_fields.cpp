@@ -18,8 +18,8 @@ LIVEFIELDS liveFields(const POINTSOLUTION& sol, const LOCALINSTANT& local, int z
     f.time = CLOCKTEXT(local).substr(0, 8) + " UT";
     f.zone = zoneText(zone_hours);
     f.localJulianDate = format("%14.6f", core::JULIANDATE(local.day + localHours(local) / 24, local.month, local.year));
-    f.jdMinusHjdDays = format("%9.6f", sol.jdMinusHjd_days);
-    f.jdMinusHjdMinutes = format("%6.3f", sol.jdMinusHjd_days * 1440);
+    f.jdMinusHjd_days = format("%9.6f", sol.jdMinusHjd_days);
+    f.jdMinusHjd_minutes = format("%6.3f", sol.jdMinusHjd_days * 1440);
     f.hourAngleWheel = HOURSTEXT(sol.hourAngleWheel_hours).substr(0, 9) + " ";
     f.declinationWheel = HOURSTEXT(sol.declinationWheel_deg).substr(0, 9) + " ";
     f.zenithDistance = DEGTEXT(sol.position.apparentZenith_deg).substr(0, 10);

@@ -98,8 +98,8 @@ int printLiveFields(const PRINTREQUEST& request, const std::filesystem::path& se
     line(out, "Date", f.date);
     line(out, "Time", f.time + f.zone);
     line(out, "Local Julian Date", f.localJulianDate);
-    line(out, "JD - HJD (day)", f.jdMinusHjdDays);
-    line(out, "JD - HJD (min)", f.jdMinusHjdMinutes);
+    line(out, "JD - HJD (day)", f.jdMinusHjd_days);
+    line(out, "JD - HJD (min)", f.jdMinusHjd_minutes);
     if (star.ephemeris) {
         line(out, "PHASE", f.phase);
         line(out, "Minimum", f.minimumState);
