@@ -14,7 +14,9 @@ tc_start terminal_types
 for program in "$VOSK" "$KELVARIS"; do
     tc_marker
     tc_run "TERM=dumb $program; echo EXIT=\$?"
-    tc_wait_for "EXIT=" 5
+    # The status on a line of its own: the typed command line holds "EXIT="
+    # too, long before a slow (sanitizer) build has ended.
+    for i in $(seq 150); do tc_screen | grep -qxE "EXIT=[0-9]+" && break; sleep 0.1; done
     tc_expect_screen "cannot move the cursor (check TERM)"
     tc_screen | grep -qx "EXIT=1" || tc_fail "TERM=dumb: $program does not end with status 1"
     tc_expect_shell_back
