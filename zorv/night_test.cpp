@@ -201,7 +201,8 @@ TEST(SearchStar, ListingRuleOfBothModes)
     EXPECT_FALSE(low.listed(zorv::LISTING::ALL));
 }
 
-// The night of a star computed step by step straight from the method, with
+// The night of a star computed step by step from the core routines (sidereal
+// time, the Sun, precession, the zenith distance, the eclipse windows), with
 // no work shared between stars: the reference the planner's faster search
 // must reproduce character for character.
 zorv::STARNIGHT plainSearch(const core::STARREC& star, const DATE& evening, double limit, const zorv::SITECONFIG& config)

@@ -629,13 +629,13 @@ std::string manyStars()
     };
     for (int i = 0; i < 5000; ++i) {
         const double period = 0.2 + next(20000) / 1000.0;
-        const int raHours = next(24), raMinutes = next(60), decDegrees = next(160) - 80, decMinutes = next(60);
+        const int ra_wholeHours = next(24), ra_minutes = next(60), dec_wholeDeg = next(160) - 80, dec_arcmin = next(60);
         const double eclipse = period * (0.03 + next(100) / 1000.0);
         const double epoch = 2451000.0 + next(100000) / 1000.0;
         const double secondary = next(2) ? 0.5 : 0;
         char record[160];
-        std::snprintf(record, sizeof record, "G%d\r\n%d %d 0 %d %d 0 2000.0 %.6f 0 %.6f %.3f %.1f\r\n", i, raHours,
-                      raMinutes, decDegrees, decMinutes, eclipse, period, epoch, secondary);
+        std::snprintf(record, sizeof record, "G%d\r\n%d %d 0 %d %d 0 2000.0 %.6f 0 %.6f %.3f %.1f\r\n", i, ra_wholeHours,
+                      ra_minutes, dec_wholeDeg, dec_arcmin, eclipse, period, epoch, secondary);
         catalogue += record;
     }
     return catalogue;
