@@ -28,6 +28,9 @@ char32_t cp437ToUnicode(std::uint8_t ch);
 // The glyphs of screen bytes as UTF-8 text, as a terminal shows them.
 std::string cp437ToUtf8(std::string_view cp437);
 
+// Appends the UTF-8 bytes of the character c to out.
+void appendUtf8(std::string& out, char32_t c);
+
 // The byte 32-126 or 128-255 whose glyph is c, or -1 when there is none.
 // Plain ASCII maps to itself. The picture glyphs of bytes 1-31 and 127 give
 // -1, because as key codes those bytes are control keys.
