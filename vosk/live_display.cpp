@@ -124,7 +124,7 @@ void LiveDisplay::askSide()
             break;
     }
     con_.putText(15, 9, std::string(78 - 15 + 1, ' '), n);
-    con_.putText(7, 10, v_.side == 'W' ? "on WEST" : "on EAST", h);
+    con_.putText(7, 10, sideText(v_.side), h);
 }
 
 void LiveDisplay::drawFixedParts()

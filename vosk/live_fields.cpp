@@ -32,6 +32,11 @@ LIVEFIELDS liveFields(const POINTSOLUTION& sol, const LOCALINSTANT& local, int z
     return f;
 }
 
+std::string sideText(char side)
+{
+    return side == 'W' ? "on WEST" : "on EAST";
+}
+
 std::string sunStateText(SunState state)
 {
     switch (state) {

@@ -32,6 +32,8 @@ struct LIVEFIELDS {
 // The texts of a solution at a local instant, for the zone (hours).
 LIVEFIELDS liveFields(const POINTSOLUTION& sol, const LOCALINSTANT& local, int zone_hours);
 
+// "on EAST" or "on WEST": the pier side 'E' or 'W' the telescope is on.
+std::string sideText(char side);
 // "[day]", "[sunrise]", ... "[night]", or nothing for NONE.
 std::string sunStateText(SunState state);
 // "[down]", "[up]", "[const]", or nothing for NONE.

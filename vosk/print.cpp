@@ -86,7 +86,7 @@ int printLiveFields(const PRINTREQUEST& request, const std::filesystem::path& se
     out.clear();
     if (!trimmed(star.name).empty())
         line(out, "STAR", star.name);
-    line(out, "Telescope", request.side == 'W' ? "on WEST" : "on EAST");
+    line(out, "Telescope", sideText(request.side));
     line(out, "HOUR ANGLE", f.hourAngleWheel);
     line(out, "DECLINATION", f.declinationWheel);
     line(out, "STAR Zenith Distance", f.zenithDistance);
