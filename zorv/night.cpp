@@ -84,12 +84,28 @@ core::ECLIPSEWINDOW ECLIPSEWINDOWS(const core::STARREC& star)
                                 star.hasSecondary ? star.secondaryPhase : 0);
 }
 
+namespace {
+
+// Margin on a phase computed another way than PHASEOF's, far beyond the
+// difference of their roundings.
+constexpr double PHASE_MARGIN = 1e-9;
+
+// True when a phase in [0, 1) lies more than margin outside every window,
+// [1 - h, 1) with [0, h] and [E - h, E + h] (false for NaN).
+bool surelyOutside(double phase, const core::ECLIPSEWINDOW& w, double margin)
+{
+    const double h = w.halfEclipse_phase + margin;
+    return h < phase && phase < 1 - h &&
+           (!w.hasSecondary || phase < w.secondaryPhase - h || w.secondaryPhase + h < phase);
+}
+
+}  // namespace
+
 ECLIPSESTATE WINDOWSTATE(double phi, const core::ECLIPSEWINDOW& w)
 {
     const double h = w.halfEclipse_phase, k = w.halfTotality_phase;
-    // Most phases lie outside both windows, [1 - h, 1) with [0, h] and
-    // [E - h, E + h] (the bottoms lie within them).
-    if (h < phi && phi < 1 - h && (!w.hasSecondary || phi < w.secondaryPhase - h || w.secondaryPhase + h < phi))
+    // Most phases lie outside both windows (the bottoms lie within them).
+    if (surelyOutside(phi, w, 0))
         return ECLIPSESTATE::OUTSIDE;
     ECLIPSESTATE state = ECLIPSESTATE::OUTSIDE;
     // Tested in this order, each hit replacing the state: the primary
@@ -289,19 +305,6 @@ std::size_t chartColumn(int i)
 // span. The stretch is widened by far more than the rounding of PHASEOF;
 // true (look step by step) for a stretch of half a cycle or more, and for a
 // phase PHASEOF could not tell.
-// Margin on a phase computed another way than PHASEOF's, far beyond the
-// difference of their roundings.
-constexpr double PHASE_MARGIN = 1e-9;
-
-// True when a phase in [0, 1) lies more than margin outside every window
-// (false for NaN).
-bool surelyOutside(double phase, const core::ECLIPSEWINDOW& w, double margin)
-{
-    const double h = w.halfEclipse_phase + margin;
-    return h < phase && phase < 1 - h &&
-           (!w.hasSecondary || phase < w.secondaryPhase - h || w.secondaryPhase + h < phase);
-}
-
 bool mayMeetWindow(const PLANSTAR& star, const NIGHTGRID& night)
 {
     const double first = (night.steps[night.firstDarkMark].jd - star.epoch_jd) / star.period_days;
