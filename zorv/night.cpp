@@ -498,7 +498,6 @@ char skyLetter(core::SKY sky)
 void NIGHTGRID::derive()
 {
     firstDarkMark = lastDarkMark = -1;
-    phaseTemplate.fill('.');
     zenithTemplate.fill('.');
     for (int i = 1; i < NIGHT_STEPS; i += 2) {
         const STEP& s = steps[i];
@@ -520,7 +519,7 @@ char WINDOWMARK(double phase, const core::ECLIPSEWINDOW& w)
 
 void WRITECHARTS(const STARSEARCH& search, const NIGHTGRID& night, char* phase, char* zenith)
 {
-    std::copy(night.phaseTemplate.begin(), night.phaseTemplate.end(), phase);
+    std::fill_n(phase, CHART_LENGTH, '.');
     std::copy(night.zenithTemplate.begin(), night.zenithTemplate.end(), zenith);
     for (int i = 0; i < NIGHT_STEPS; ++i) {
         const STEPSTATE& state = search.steps[i];
