@@ -84,12 +84,28 @@ core::ECLIPSEWINDOW ECLIPSEWINDOWS(const core::STARREC& star)
                                 star.hasSecondary ? star.secondaryPhase : 0);
 }
 
+namespace {
+
+// Margin on a phase computed another way than PHASEOF's, far beyond the
+// difference of their roundings.
+constexpr double PHASE_MARGIN = 1e-9;
+
+// True when a phase in [0, 1) lies more than margin outside every window,
+// [1 - h, 1) with [0, h] and [E - h, E + h] (false for NaN).
+bool surelyOutside(double phase, const core::ECLIPSEWINDOW& w, double margin)
+{
+    const double h = w.halfEclipse_phase + margin;
+    return h < phase && phase < 1 - h &&
+           (!w.hasSecondary || phase < w.secondaryPhase - h || w.secondaryPhase + h < phase);
+}
+
+}  // namespace
+
 ECLIPSESTATE WINDOWSTATE(double phi, const core::ECLIPSEWINDOW& w)
 {
     const double h = w.halfEclipse_phase, k = w.halfTotality_phase;
-    // Most phases lie outside both windows, [1 - h, 1) with [0, h] and
-    // [E - h, E + h] (the bottoms lie within them).
-    if (h < phi && phi < 1 - h && (!w.hasSecondary || phi < w.secondaryPhase - h || w.secondaryPhase + h < phi))
+    // Most phases lie outside both windows (the bottoms lie within them).
+    if (surelyOutside(phi, w, 0))
         return ECLIPSESTATE::OUTSIDE;
     ECLIPSESTATE state = ECLIPSESTATE::OUTSIDE;
     // Tested in this order, each hit replacing the state: the primary
@@ -289,19 +305,6 @@ std::size_t chartColumn(int i)
 // span. The stretch is widened by far more than the rounding of PHASEOF;
 // true (look step by step) for a stretch of half a cycle or more, and for a
 // phase PHASEOF could not tell.
-// Margin on a phase computed another way than PHASEOF's, far beyond the
-// difference of their roundings.
-constexpr double PHASE_MARGIN = 1e-9;
-
-// True when a phase in [0, 1) lies more than margin outside every window
-// (false for NaN).
-bool surelyOutside(double phase, const core::ECLIPSEWINDOW& w, double margin)
-{
-    const double h = w.halfEclipse_phase + margin;
-    return h < phase && phase < 1 - h &&
-           (!w.hasSecondary || phase < w.secondaryPhase - h || w.secondaryPhase + h < phase);
-}
-
 bool mayMeetWindow(const PLANSTAR& star, const NIGHTGRID& night)
 {
     const double first = (night.steps[night.firstDarkMark].jd - star.epoch_jd) / star.period_days;
@@ -495,7 +498,6 @@ char skyLetter(core::SKY sky)
 void NIGHTGRID::derive()
 {
     firstDarkMark = lastDarkMark = -1;
-    phaseTemplate.fill('.');
     zenithTemplate.fill('.');
     for (int i = 1; i < NIGHT_STEPS; i += 2) {
         const STEP& s = steps[i];
@@ -517,7 +519,7 @@ char WINDOWMARK(double phase, const core::ECLIPSEWINDOW& w)
 
 void WRITECHARTS(const STARSEARCH& search, const NIGHTGRID& night, char* phase, char* zenith)
 {
-    std::copy(night.phaseTemplate.begin(), night.phaseTemplate.end(), phase);
+    std::fill_n(phase, CHART_LENGTH, '.');
     std::copy(night.zenithTemplate.begin(), night.zenithTemplate.end(), zenith);
     for (int i = 0; i < NIGHT_STEPS; ++i) {
         const STEPSTATE& state = search.steps[i];

@@ -62,9 +62,10 @@ struct NIGHTGRID {
     // nautical twilight, -1 when there is none: where an observable eclipse
     // can be seen at all.
     int firstDarkMark = -1, lastDarkMark = -1;
-    // The charts of a star that is never up: dots, and the sky letters of
-    // the mark steps on the zenith line. A star's charts start from them.
-    std::array<char, CHART_LENGTH> phaseTemplate{}, zenithTemplate{};
+    // The zenith chart of a star that is never up: dots, and the sky letters
+    // of the mark steps. A star's zenith chart starts from it (its phase
+    // chart from dots alone).
+    std::array<char, CHART_LENGTH> zenithTemplate{};
 
     // Sets the fields above from the steps; MAKENIGHT calls it, and a caller
     // that changes the steps calls it again.
