@@ -3,9 +3,11 @@
 #include "console/cp437.h"
 #include "console/test_console.h"
 #include "kelvaris/astro.h"
+#include "kelvaris/astrolib/astrolib.h"
 #include "kelvaris/global.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace kelvaris {
@@ -29,17 +31,6 @@ std::string quoteInput(std::string_view text)
     return out + "\"";
 }
 
-bool isLeap(int year)
-{
-    return year % 4 == 0;
-}  // the calculator's own calendar rule
-
-int monthLength(int year, int month)
-{
-    static constexpr int LENGTH[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeap(year) ? 29 : LENGTH[month - 1];
-}
-
 // "YYYY-MM-DD hh:mm:ss" (seconds may carry decimals).
 bool parseInstant(const std::string& text, PRINTREQUEST& r)
 {
@@ -51,7 +42,8 @@ bool parseInstant(const std::string& text, PRINTREQUEST& r)
         return false;
     if (text[static_cast<std::size_t>(used)] == ' ' || text[static_cast<std::size_t>(used)] == '-')
         return false;
-    if (y < 1 || y > 32767 || mo < 1 || mo > 12 || d < 1 || d > monthLength(y, mo))
+    if (y < 1 || y > 32767 || mo < 1 || mo > 12 || d < 1 ||
+        d > astrolib::monthLength(static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(mo)))
         return false;
     if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec >= 60)
         return false;

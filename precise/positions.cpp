@@ -34,13 +34,27 @@ void catalogueToJ2000(double ra_hours, double dec_deg, double equinox_year, doub
 
 SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
 {
-    leapSeconds();
-    warnIfPastLeapExpiry(utc.value());
-    // UT1-UTC and polar motion 0; pressure 0, so ERFA leaves out refraction,
-    // which star() adds by rule.
-    double eo_rad;  // equation of the origins, not needed here
-    eraApco13(utc.jd1, utc.jd2, 0.0, site.longitude_deg * DEG_TO_RAD, site.latitude_deg * DEG_TO_RAD,
-              site.elevation_m, 0.0, 0.0, 0.0, 0.0, 0.0, WAVELENGTH_UM, &astrom_, &eo_rad);
+    // eraApco13's steps, spelt out so that the Earth's ephemeris (eraEpv00),
+    // which the Moon below needs too, is computed once. UT1-UTC and polar
+    // motion 0; pressure 0, so ERFA leaves out refraction, which star() adds
+    // by rule.
+    const JulianDate tt = ttFromUtc(utc);  // loads the leap table, warns past its expiry
+    double ut11, ut12;
+    eraUtcut1(utc.jd1, utc.jd2, 0.0, &ut11, &ut12);
+    double earthHelio[2][3], earthBary[2][3];  // au, au/day
+    eraEpv00(tt.jd1, tt.jd2, earthHelio, earthBary);
+    double bpn[3][3];
+    eraPnm06a(tt.jd1, tt.jd2, bpn);
+    double cipX, cipY;
+    eraBpn2xy(bpn, &cipX, &cipY);
+    const double cioLocator_rad = eraS06(tt.jd1, tt.jd2, cipX, cipY);
+    const double earthRotation_rad = eraEra00(ut11, ut12);
+    const double tioLocator_rad = eraSp00(tt.jd1, tt.jd2);
+    double refa, refb;
+    eraRefco(0.0, 0.0, 0.0, WAVELENGTH_UM, &refa, &refb);
+    eraApco(tt.jd1, tt.jd2, earthBary, earthHelio[0], cipX, cipY, cioLocator_rad, earthRotation_rad,
+            site.longitude_deg * DEG_TO_RAD, site.latitude_deg * DEG_TO_RAD, site.elevation_m, 0.0, 0.0,
+            tioLocator_rad, refa, refb, &astrom_);
 
     // The rotations eraAtciqz and eraAtioq apply one after the other, as one
     // matrix: bias-precession-nutation (GCRS to CIRS), the Earth rotation
@@ -60,10 +74,8 @@ SkyAt::SkyAt(const Site& site, JulianDate utc) : site_(site), utc_(utc)
 
     // The Moon, geocentric (eraMoon98), moved to the site: the site's
     // geocentric offset is its barycentric position less the Earth's.
-    JulianDate tt = ttFromUtc(utc);
-    double moonPv[2][3], earthHelio[2][3], earthBary[2][3];
+    double moonPv[2][3];
     eraMoon98(tt.jd1, tt.jd2, moonPv);
-    eraEpv00(tt.jd1, tt.jd2, earthHelio, earthBary);  // at TT, as eraApco13 takes it
     double moonFromSite[3];
     for (int i = 0; i < 3; ++i)
         moonFromSite[i] = moonPv[0][i] - (astrom_.eb[i] - earthBary[0][i]);

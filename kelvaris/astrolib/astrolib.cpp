@@ -111,7 +111,13 @@ long double turnsAbove0(long double x)
     return x + 360 * k;
 }
 
-// Length of month M in days, with the leap year every fourth year.
+bool summerMonth(std::uint16_t M)
+{
+    return M >= 4 && M <= 9;
+}
+
+}  // namespace
+
 std::uint16_t monthLength(std::uint16_t Y, std::uint16_t M)
 {
     switch (M) {
@@ -126,13 +132,6 @@ std::uint16_t monthLength(std::uint16_t Y, std::uint16_t M)
         return 31;
     }
 }
-
-bool summerMonth(std::uint16_t M)
-{
-    return M >= 4 && M <= 9;
-}
-
-}  // namespace
 
 // ---- Julian day, calendar and time scales
 

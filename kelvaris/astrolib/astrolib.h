@@ -46,6 +46,9 @@ inline constexpr long double C = 299792.458L;
 // 15 October 1582, Julian before.
 std::int32_t JULDAY(std::int32_t MM, std::int32_t ID, std::int32_t IYYY);
 
+// Length of month M (1-12) of year Y in days; leap year when Y mod 4 = 0.
+std::uint16_t monthLength(std::uint16_t Y, std::uint16_t M);
+
 // Day number within the year, 1 January = 1; leap year when YEAR mod 4 = 0.
 std::int16_t DAYOFYEAR(std::int16_t YEAR, std::int16_t MONTH, std::int16_t DAY);
 
