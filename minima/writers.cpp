@@ -41,15 +41,20 @@ constexpr std::size_t FIELD_ROOM = 64;
 std::size_t putFixed(char* text, double value, int decimals)
 {
     static constexpr double SCALE[] = {1, 10, 100, 1000};
+    static constexpr long long SCALE_OF[] = {1, 10, 100, 1000};
     const double scaled = std::round(value * SCALE[decimals]);
     if (!(std::fabs(scaled) < 1e15)) {
         const int length = std::snprintf(text, FIELD_ROOM, "%.*f", decimals, value);
         return std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), FIELD_ROOM - 1);
     }
-    // From the last digit back, then moved to the front.
-    char digits[24];
-    char* p = digits + sizeof digits;
+    // The length first, then the digits from the last back.
     long long n = static_cast<long long>(std::fabs(scaled));
+    int integerDigits = 1;
+    for (long long rest = n / SCALE_OF[decimals]; rest >= 10; rest /= 10)
+        ++integerDigits;
+    const std::size_t length = (scaled < 0 ? 1 : 0) + static_cast<std::size_t>(integerDigits) +
+                               (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
+    char* p = text + length;
     for (int i = 0; i < decimals; ++i, n /= 10)
         *--p = static_cast<char>('0' + n % 10);
     if (decimals > 0)
@@ -60,8 +65,6 @@ std::size_t putFixed(char* text, double value, int decimals)
     } while (n > 0);
     if (scaled < 0)
         *--p = '-';
-    const std::size_t length = static_cast<std::size_t>(digits + sizeof digits - p);
-    std::memcpy(text, p, length);
     return length;
 }
 
@@ -124,13 +127,23 @@ std::size_t putIso(char* text, const precise::CalendarTime& t)
 bool plainSecond(double utc_jd, long long& day, long long& second)
 {
     const double midnight = std::floor(utc_jd + 0.5) - 0.5;  // JD of 0h UTC of the day
-    thread_local double checkedDay = std::numeric_limits<double>::quiet_NaN();
-    thread_local bool leapDay = false;
-    if (midnight != checkedDay) {
-        leapDay = precise::taiMinusUtc_s(utc(midnight + 0.25)) != precise::taiMinusUtc_s(utc(midnight + 1.25));
-        checkedDay = midnight;
+    // Each thread keeps the answer for its last two days: an event's
+    // times, in order of its minimum, often fall either side of a midnight.
+    struct CHECKED {
+        double day = std::numeric_limits<double>::quiet_NaN();
+        bool leap = false;
+    };
+    thread_local CHECKED checked[2];
+    if (midnight != checked[0].day) {
+        if (midnight == checked[1].day) {
+            std::swap(checked[0], checked[1]);
+        } else {
+            checked[1] = checked[0];
+            checked[0] = {midnight, precise::taiMinusUtc_s(utc(midnight + 0.25)) !=
+                                        precise::taiMinusUtc_s(utc(midnight + 1.25))};
+        }
     }
-    if (leapDay || !(std::fabs(utc_jd) < 1e7))
+    if (checked[0].leap || !(std::fabs(utc_jd) < 1e7))
         return false;
     second = std::llround((utc_jd - midnight) * 86400.0);
     day = static_cast<long long>(midnight + 0.5) - 2440588;  // days from 1970-01-01
@@ -141,25 +154,32 @@ bool plainSecond(double utc_jd, long long& day, long long& second)
     return true;
 }
 
-// Writes the day (from 1970-01-01) as "2026-12-24" into text; returns its
-// length. Each thread keeps the last day's text: a run's events come in
-// order of time, a few hundred to a night.
+// Writes the day (from 1970-01-01) as "2026-12-24" into text (24 bytes
+// at least); returns its length. Each thread keeps its last two days'
+// texts: a run's events come in order of time, a few hundred to a night,
+// their UTC and local dates either side of a midnight.
 std::size_t putDay(char* text, long long day)
 {
-    struct LAST {
+    struct DAYTEXT {
         long long day = std::numeric_limits<long long>::min();
-        char text[24];
+        char text[24] = {};
         std::size_t length = 0;
     };
-    thread_local LAST last;
-    if (day != last.day) {
-        const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
-        last.length = putDate(last.text, static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                              static_cast<int>(static_cast<unsigned>(date.day())));
-        last.day = day;
+    thread_local DAYTEXT kept[2];
+    if (day != kept[0].day) {
+        if (day == kept[1].day) {
+            std::swap(kept[0], kept[1]);
+        } else {
+            kept[1] = kept[0];
+            const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+            kept[0].length = putDate(kept[0].text, static_cast<int>(date.year()),
+                                     static_cast<int>(static_cast<unsigned>(date.month())),
+                                     static_cast<int>(static_cast<unsigned>(date.day())));
+            kept[0].day = day;
+        }
     }
-    std::memcpy(text, last.text, last.length);
-    return last.length;
+    std::memcpy(text, kept[0].text, sizeof kept[0].text);  // a fixed size, moved in a few instructions
+    return kept[0].length;
 }
 
 // Writes "T16:21:07" for a second of the day into text; returns its length.
