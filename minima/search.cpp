@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -229,6 +230,27 @@ CONDITIONS::CONDITIONS(const SkyTable& sky, const LIMITS& l) : limits(l)
     dark = sky.sunAtOrBelow(l.sunLimit_deg, first, last);
 }
 
+bool CONDITIONS::darkAt(const SkyTable& sky, double utc_jd) const
+{
+    // Far more than the spans' ends are off (a step / 2^40, a nanosecond)
+    // and than any crossing a piece between turning points could hide, days.
+    constexpr double GUARD_DAYS = 1e-5;
+    if (utc_jd >= darkCovered.first + GUARD_DAYS && utc_jd <= darkCovered.second - GUARD_DAYS) {
+        // The first span that ends at or after the instant, and the one before it.
+        const auto next = std::lower_bound(dark.begin(), dark.end(), utc_jd,
+                                           [](const std::pair<double, double>& span, double t) { return span.second < t; });
+        const bool inside = next != dark.end() && next->first <= utc_jd;
+        double clearance = std::numeric_limits<double>::infinity();  // to the nearest end, days
+        if (next != dark.end())
+            clearance = inside ? std::min(utc_jd - next->first, next->second - utc_jd) : next->first - utc_jd;
+        if (!inside && next != dark.begin())
+            clearance = std::min(clearance, utc_jd - std::prev(next)->second);
+        if (clearance > GUARD_DAYS)
+            return inside;
+    }
+    return sky.sunAltitude_deg(utc_jd) <= limits.sunLimit_deg;
+}
+
 namespace {
 
 // Whether the star can be observed at an instant under the limits.
@@ -251,7 +273,7 @@ struct OBSERVABILITY {
         }
         if (limits.hourAngles && !track.withinHourAngles(utc_jd, *limits.hourAngles))
             return false;
-        return sky.sunAltitude_deg(utc_jd) <= limits.sunLimit_deg;
+        return conditions.darkAt(sky, utc_jd);
     }
 };
 
@@ -494,9 +516,8 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
                 const OBSERVABILITY observable{sky, *track, conditions};
                 if (!limits.whole && !observable(minUtc))
                     continue;
-                double unused = 0;
-                const double startUtc = sky.arrivalUtc_jd(minimum - target.halfEclipse_days, target.s, target.scale, unused);
-                const double endUtc = sky.arrivalUtc_jd(minimum + target.halfEclipse_days, target.s, target.scale, unused);
+                const auto [startUtc, endUtc] = sky.arrivalsUtc_jd(minimum - target.halfEclipse_days,
+                                                                   minimum + target.halfEclipse_days, target.s, target.scale);
                 // The uncertainty of the minimum, and the window it opens on each side.
                 std::optional<double> sigma;
                 double window = 0;

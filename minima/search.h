@@ -22,6 +22,10 @@ struct LIMITS : SETTINGS {
 // (unrefracted) altitude whose refracted value is the altitude limit.
 struct CONDITIONS {
     CONDITIONS(const SkyTable& sky, const LIMITS& limits);
+    // Whether the Sun is at or below the limit at an instant, as
+    // sky.sunAltitude_deg says: from the spans of `dark` where the instant
+    // lies well inside or outside one, from the Sun itself near their ends.
+    bool darkAt(const SkyTable& sky, double utc_jd) const;
     LIMITS limits;
     std::vector<std::pair<double, double>> dark;  // JD(UTC) spans, sorted, within darkCovered
     std::pair<double, double> darkCovered;         // the span where `dark` is known

@@ -271,16 +271,28 @@ double SkyTable::lightTime_s(double utc_jd, const Vector3& s, EpochScale scale) 
 double SkyTable::arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, EpochScale scale, double& lightTime_s) const
 {
     // Solve t + (offset(t) + light(t)) / 86400 = T; both terms change by
-    // less than a millisecond per second, so three rounds settle it.
+    // less than a millisecond per second, so three rounds (ARRIVAL_ROUNDS) settle it.
     double t = catalogueTime_jd;
     lightTime_s = 0;
     if (scale == EpochScale::jdUtc)
         return t;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < ARRIVAL_ROUNDS; ++i) {
         lightTime_s = this->lightTime_s(t, s, scale);
         t = catalogueTime_jd - (scaleOffset_s(t, scale) + lightTime_s) / SECONDS_PER_DAY;
     }
     return t;
+}
+
+std::pair<double, double> SkyTable::arrivalsUtc_jd(double first_jd, double second_jd, const Vector3& s,
+                                                   EpochScale scale) const
+{
+    const double T[2] = {first_jd, second_jd};
+    double t[2] = {first_jd, second_jd};
+    if (scale != EpochScale::jdUtc)
+        for (int i = 0; i < ARRIVAL_ROUNDS; ++i)
+            for (int k = 0; k < 2; ++k)
+                t[k] = T[k] - (scaleOffset_s(t[k], scale) + lightTime_s(t[k], s, scale)) / SECONDS_PER_DAY;
+    return {t[0], t[1]};
 }
 
 void SkyTable::findNights(const std::string& zone, int year, int month, int day, int nights)

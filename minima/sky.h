@@ -163,6 +163,10 @@ public:
     // The UTC (JD) at which the light of an instant given on a time scale
     // reaches the site, and the light time applied (seconds).
     double arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, EpochScale scale, double& lightTime_s) const;
+    // The same for two instants at once (an eclipse's contacts), each as
+    // arrivalUtc_jd gives it: the steps of the one never wait for the
+    // other's, so the processor works on both side by side.
+    std::pair<double, double> arrivalsUtc_jd(double first_jd, double second_jd, const Vector3& s, EpochScale scale) const;
     // The same on the run's own scale (the one the table was made for).
     double lightTime_s(double utc_jd, const Vector3& s) const { return lightTime_s(utc_jd, s, epochs_); }
     double arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, double& lightTime_s) const
@@ -192,6 +196,7 @@ private:
     static constexpr int SUN_POINTS = 6;  // a quintic: the Sun's altitude within an arcsecond at hourly points
     static constexpr double LIGHT_STEP_DAYS = SKY_STEP_DAYS;  // the same instants
     static constexpr double MARGIN_DAYS = 1.5;
+    static constexpr int ARRIVAL_ROUNDS = 3;  // of the light-time equation, from the catalogue's instant
 
     precise::Site site_;
     double sinLat_ = 0, cosLat_ = 0;
