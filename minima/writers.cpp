@@ -41,7 +41,6 @@ constexpr std::size_t FIELD_ROOM = 64;
 std::size_t putFixed(char* text, double value, int decimals)
 {
     static constexpr double SCALE[] = {1, 10, 100, 1000};
-    static constexpr long long SCALE_OF[] = {1, 10, 100, 1000};
     const double scaled = std::round(value * SCALE[decimals]);
     if (!(std::fabs(scaled) < 1e15)) {
         const int length = std::snprintf(text, FIELD_ROOM, "%.*f", decimals, value);
@@ -49,9 +48,10 @@ std::size_t putFixed(char* text, double value, int decimals)
     }
     // The length first, then the digits from the last back.
     long long n = static_cast<long long>(std::fabs(scaled));
-    int integerDigits = 1;
-    for (long long rest = n / SCALE_OF[decimals]; rest >= 10; rest /= 10)
-        ++integerDigits;
+    int digits = 1;  // of n, counted without a division (n < 1e15)
+    for (long long power = 10; power <= n; power *= 10)
+        ++digits;
+    const int integerDigits = std::max(1, digits - decimals);
     const std::size_t length = (scaled < 0 ? 1 : 0) + static_cast<std::size_t>(integerDigits) +
                                (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
     char* p = text + length;
@@ -337,29 +337,65 @@ struct FIELD {
     std::string value;
 };
 
-// Calls visit(name, type, value) for each field of an event in the order
-// of the CSV header; value is good during the call (texts live in
-// scratch, numbers and times on the stack).
-template <class Visit>
-void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, const Visit& visit)
+// The text of a chunk of rows. A number or a time is written in place
+// (room asked for first, the end it reached committed), where a
+// std::string would take each through a copy of its own.
+class ROWTEXT {
+public:
+    char* room(std::size_t bytes)
+    {
+        if (used_ + bytes > buffer_.size())
+            buffer_.resize(std::max(2 * buffer_.size(), used_ + bytes));
+        return buffer_.data() + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    ROWTEXT& operator+=(std::string_view text)
+    {
+        char* at = room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        used_ += text.size();
+        return *this;
+    }
+    ROWTEXT& operator+=(char c)
+    {
+        *room(1) = c;
+        ++used_;
+        return *this;
+    }
+    std::string_view view() const { return {buffer_.data(), used_}; }
+    void clear() { used_ = 0; }
+
+private:
+    std::string buffer_;  // the room made so far, used_ bytes of it written
+    std::size_t used_ = 0;
+};
+
+// Hands each field of an event, in the order of the CSV header, to the
+// sink: a word or a number it writes where sink.value(name, type) says (at
+// most FIELD_ROOM bytes), then tells sink.written(type, end); a text (in
+// scratch) or an empty field goes to sink.text(name, type, value).
+template <class Sink>
+void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, Sink& sink)
 {
-    char room[FIELD_ROOM];
-    auto put = [&](const char* name, FIELD::TYPE type, std::size_t length) {
-        visit(name, type, std::string_view(room, length));
+    auto time = [&](const char* name, double jd) {
+        char* at = sink.value(name, FIELD::word);
+        sink.written(FIELD::word, at + putIsoUtc(at, jd));
     };
-    auto time = [&](const char* name, double jd) { put(name, FIELD::word, putIsoUtc(room, jd)); };
     auto number = [&](const char* name, double v, int decimals) {
         if (!std::isfinite(v))
-            return put(name, FIELD::none, 0);
-        put(name, FIELD::number, putFixed(room, v, decimals));
+            return sink.text(name, FIELD::none, {});
+        char* at = sink.value(name, FIELD::number);
+        sink.written(FIELD::number, at + putFixed(at, v, decimals));
     };
     scratch.clear();
     appendPrintable(scratch, e.star);
-    visit("star", FIELD::text, std::string_view(scratch));
-    room[0] = e.kind == Kind::primary ? 'P' : 'S';
-    put("kind", FIELD::word, 1);
+    sink.text("star", FIELD::text, scratch);
+    char* at = sink.value("kind", FIELD::word);
+    *at = e.kind == Kind::primary ? 'P' : 'S';
+    sink.written(FIELD::word, at + 1);
     time("min_utc", e.minUtc_jd);
-    put("min_local", FIELD::word, putIsoLocal(room, run.site.zone, e.minUtc_jd));
+    at = sink.value("min_local", FIELD::word);
+    sink.written(FIELD::word, at + putIsoLocal(at, run.site.zone, e.minUtc_jd));
     time("start_utc", e.startUtc_jd);
     time("end_utc", e.endUtc_jd);
     number("alt_start_deg", e.altStart_deg, 2);
@@ -374,20 +410,21 @@ void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, const
     if (e.meridianUtc_jd)
         time("meridian_utc", *e.meridianUtc_jd);
     else
-        put("meridian_utc", FIELD::none, 0);
+        sink.text("meridian_utc", FIELD::none, {});
     number("observable_fraction", e.observableFraction, 3);
     number("light_time_s", e.lightTime_s, 3);
     number("sigma_min_s", e.sigma_s ? *e.sigma_s : std::numeric_limits<double>::quiet_NaN(), 1);
     time("span_start_utc", e.spanStartUtc_jd);
     time("span_end_utc", e.spanEndUtc_jd);
     number("baseline_fraction", e.baselineFraction ? *e.baselineFraction : std::numeric_limits<double>::quiet_NaN(), 3);
-    put("flags", FIELD::word, putFlags(room, e));
+    at = sink.value("flags", FIELD::word);
+    sink.written(FIELD::word, at + putFlags(at, e));
     if (run.settings.plan) {
         time("plan_start_utc", e.planStartUtc_jd);
         time("plan_end_utc", e.planEndUtc_jd);
     } else {
-        put("plan_start_utc", FIELD::none, 0);
-        put("plan_end_utc", FIELD::none, 0);
+        sink.text("plan_start_utc", FIELD::none, {});
+        sink.text("plan_end_utc", FIELD::none, {});
     }
     const DUPLICATE* duplicate = e.duplicate > 0 && e.duplicate <= run.duplicates.size()
                                      ? &run.duplicates[e.duplicate - 1] : nullptr;
@@ -396,25 +433,39 @@ void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, const
     if (duplicate)
         for (std::uint32_t c : duplicate->sameIn)
             appendCatalogueName(scratch, run, c);
-    visit("catalogue", scratch.empty() ? FIELD::none : FIELD::text, std::string_view(scratch));
+    sink.text("catalogue", scratch.empty() ? FIELD::none : FIELD::text, scratch);
     scratch.clear();
     if (duplicate)
         for (std::uint32_t c : duplicate->otherIn)
             appendCatalogueName(scratch, run, c);
-    visit("also_in", scratch.empty() ? FIELD::none : FIELD::text, std::string_view(scratch));
+    sink.text("also_in", scratch.empty() ? FIELD::none : FIELD::text, scratch);
 }
 
 std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
 {
-    std::vector<FIELD> fields;
+    // Each field's text kept as a string of its own.
+    struct FIELDLIST {
+        std::vector<FIELD> fields;
+        char room[FIELD_ROOM];
+        const char* name = nullptr;
+        char* value(const char* n, FIELD::TYPE)
+        {
+            name = n;
+            return room;
+        }
+        void written(FIELD::TYPE type, const char* end)
+        {
+            fields.push_back({name, type, std::string(room, static_cast<std::size_t>(end - room))});
+        }
+        void text(const char* n, FIELD::TYPE type, std::string_view v) { fields.push_back({n, type, std::string(v)}); }
+    } list;
     std::string scratch;
-    visitFields(run, e, scratch, [&](const char* name, FIELD::TYPE type, std::string_view value) {
-        fields.push_back({name, type, std::string(value)});
-    });
-    return fields;
+    visitFields(run, e, scratch, list);
+    return std::move(list.fields);
 }
 
-void appendCsvField(std::string& s, std::string_view value)
+template <class Text>
+void appendCsvField(Text& s, std::string_view value)
 {
     // One pass over the few bytes of a field: find_first_of would scan it once per byte sought.
     const bool special =
@@ -432,7 +483,8 @@ void appendCsvField(std::string& s, std::string_view value)
     s += '"';
 }
 
-void appendJsonString(std::string& s, std::string_view value)
+template <class Text>
+void appendJsonString(Text& s, std::string_view value)
 {
     s += '"';
     for (char c : value) {
@@ -900,42 +952,70 @@ std::string uidOf(const RUNINFO& run, const EVENT& e)
            std::to_string(e.cycle) + "@minima";
 }
 
-void appendCsvRow(std::string& out, const RUNINFO& run, const EVENT& e, std::string& scratch)
+void appendCsvRow(ROWTEXT& out, const RUNINFO& run, const EVENT& e, std::string& scratch)
 {
-    bool firstField = true;
-    visitFields(run, e, scratch, [&](const char*, FIELD::TYPE type, std::string_view value) {
-        if (!firstField)
-            out += ',';
-        firstField = false;
-        if (type == FIELD::text)
-            appendCsvField(out, value);
-        else
-            out += value;
-    });
+    struct CSVROW {
+        ROWTEXT& out;
+        bool first = true;
+        char* value(const char*, FIELD::TYPE)
+        {
+            char* at = out.room(1 + FIELD_ROOM);
+            if (!first)
+                *at++ = ',';
+            first = false;
+            return at;
+        }
+        void written(FIELD::TYPE, const char* end) { out.commit(end); }
+        void text(const char*, FIELD::TYPE type, std::string_view v)
+        {
+            if (!first)
+                out += ',';
+            first = false;
+            if (type == FIELD::text)
+                appendCsvField(out, v);
+        }
+    } row{out};
+    visitFields(run, e, scratch, row);
     out += "\r\n";
 }
 
-void appendJsonObject(std::string& out, const RUNINFO& run, const EVENT& e, bool first, std::string& scratch)
+void appendJsonObject(ROWTEXT& out, const RUNINFO& run, const EVENT& e, bool first, std::string& scratch)
 {
     out += first ? "\n  {" : ",\n  {";
-    bool firstField = true;
-    visitFields(run, e, scratch, [&](const char* name, FIELD::TYPE type, std::string_view value) {
-        out += firstField ? "\"" : ", \"";
-        firstField = false;
-        out += name;
-        out += "\": ";
-        if (type == FIELD::none) {
-            out += "null";
-        } else if (type == FIELD::text) {
-            appendJsonString(out, value);
-        } else if (type == FIELD::word) {
-            out += '"';
-            out += value;
-            out += '"';
-        } else {
-            out += value;
+    struct JSONOBJECT {
+        ROWTEXT& out;
+        bool first = true;
+        void name(const char* n)
+        {
+            out += first ? "\"" : ", \"";
+            first = false;
+            out += n;
+            out += "\": ";
         }
-    });
+        char* value(const char* n, FIELD::TYPE type)
+        {
+            name(n);
+            char* at = out.room(FIELD_ROOM + 2);
+            if (type == FIELD::word)
+                *at++ = '"';
+            return at;
+        }
+        void written(FIELD::TYPE type, char* end)
+        {
+            if (type == FIELD::word)
+                *end++ = '"';
+            out.commit(end);
+        }
+        void text(const char* n, FIELD::TYPE type, std::string_view v)
+        {
+            name(n);
+            if (type == FIELD::none)
+                out += "null";
+            else
+                appendJsonString(out, v);
+        }
+    } object{out};
+    visitFields(run, e, scratch, object);
     out += '}';
 }
 
@@ -1038,7 +1118,7 @@ bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, core::W
     // 100 KB of text, and two chunks per thread wait at most.
     constexpr std::size_t CHUNK = 512;
     const std::size_t ahead = 2 * static_cast<std::size_t>(pool.threads());
-    std::vector<std::string> chunks(ahead);
+    std::vector<ROWTEXT> chunks(ahead);
     try {
         pool.inOrder(
             (last - first + CHUNK - 1) / CHUNK, ahead,
@@ -1048,7 +1128,7 @@ bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, core::W
                 // and rows appended to a slot itself made the cores fight over
                 // those lines (the writing on 15 threads was only 2.8 times
                 // that on one).
-                std::string out = std::move(chunks[c % ahead]);
+                ROWTEXT out = std::move(chunks[c % ahead]);
                 out.clear();
                 std::string scratch;
                 const std::size_t from = first + c * CHUNK, to = std::min(last, from + CHUNK);
@@ -1057,7 +1137,7 @@ bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, core::W
                 chunks[c % ahead] = std::move(out);
             },
             [&](std::size_t c) {
-                if (!emit(chunks[c % ahead]))
+                if (!emit(chunks[c % ahead].view()))
                     throw EMITFAILED{};
             });
     } catch (const EMITFAILED&) {
@@ -1099,7 +1179,7 @@ bool writeTextOutput(const RUNINFO& run, const EVENTS& events, bool wide, core::
         if (!wide) {
             s += narrowTitle();
             if (!emit(s) ||
-                !emitRows(events, first, next, pool, [&](std::string& out, const EVENT& e, std::size_t, std::string&) { out += narrowLine(run, e, change); }, emit))
+                !emitRows(events, first, next, pool, [&](ROWTEXT& out, const EVENT& e, std::size_t, std::string&) { out += narrowLine(run, e, change); }, emit))
                 return false;
             continue;
         }
@@ -1151,14 +1231,14 @@ bool writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool w
     case Format::csv:
         return emit(std::string(CSV_HEADER) + "\r\n") &&
                emitRows(events, 0, events.size(), pool,
-                        [&](std::string& out, const EVENT& e, std::size_t, std::string& scratch) {
+                        [&](ROWTEXT& out, const EVENT& e, std::size_t, std::string& scratch) {
                             appendCsvRow(out, run, e, scratch);
                         },
                         emit);
     case Format::json:
         return emit(jsonRunOpening(run)) &&
                emitRows(events, 0, events.size(), pool,
-                        [&](std::string& out, const EVENT& e, std::size_t i, std::string& scratch) {
+                        [&](ROWTEXT& out, const EVENT& e, std::size_t i, std::string& scratch) {
                             appendJsonObject(out, run, e, i == 0, scratch);
                         },
                         emit) &&
@@ -1171,7 +1251,7 @@ bool writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool w
                                                       "; all times UTC (the site's zone is " +
                                                       printable(run.site.zone) + ")"))) &&
                emitRows(events, 0, events.size(), pool,
-                        [&](std::string& out, const EVENT& e, std::size_t, std::string&) { out += icsEvent(run, e, stamp); },
+                        [&](ROWTEXT& out, const EVENT& e, std::size_t, std::string&) { out += icsEvent(run, e, stamp); },
                         emit) &&
                emit(icsLine("END:VCALENDAR"));
     }
