@@ -5,13 +5,16 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace minima {
 
-enum class Kind { primary, secondary };
+enum class Kind : std::uint8_t { primary, secondary };
 
 // An event's order holds its record's number within its catalogue, and the
 // catalogue's number (from 0, as given on the command line) above this bit.
@@ -21,46 +24,100 @@ constexpr std::size_t catalogueOf(std::uint64_t order)
     return static_cast<std::size_t>(order >> ORDER_CATALOGUE_SHIFT);
 }
 
-// Angles and the like are floats (7 digits, far beyond what is written) so
-// that a night of two million stars keeps its events in little memory.
+// A quantity that may be missing, in the quantity's own size where
+// std::optional would double a float: NaN stands for none, a value no
+// quantity of an event takes. It reads like std::optional.
+template <class T>
+class MAYBE {
+public:
+    constexpr MAYBE() = default;
+    constexpr MAYBE(std::nullopt_t) {}
+    constexpr MAYBE(T value) : value_(value) {}
+    constexpr MAYBE& operator=(std::nullopt_t)
+    {
+        reset();
+        return *this;
+    }
+    constexpr bool has_value() const { return value_ == value_; }  // NaN alone differs from itself
+    constexpr explicit operator bool() const { return has_value(); }
+    constexpr T operator*() const { return value_; }
+    constexpr T value_or(T otherwise) const { return has_value() ? value_ : otherwise; }
+    constexpr void reset() { value_ = std::numeric_limits<T>::quiet_NaN(); }
+    operator std::optional<T>() const { return has_value() ? std::optional<T>(value_) : std::nullopt; }
+
+private:
+    T value_ = std::numeric_limits<T>::quiet_NaN();
+};
+
+// What an event needs of its star, held once for all the star's events.
+struct EVENTSTAR {
+    const char* text = "";       // the catalogue's name line, trailing blanks dropped (length bytes)
+    std::uint32_t length = 0;
+    float raJ2000_deg = 0;       // the star's place, so that pictures can follow it through the night
+    float decJ2000_deg = 0;
+    float priority = 1;          // the star's weight in a plan
+
+    std::string_view name() const { return {text, length}; }
+};
+
+// Angles and the like are floats (7 digits, far beyond what is written),
+// what belongs to the star is the star's, and the fields are ordered by
+// size, so that a night of two million stars keeps its events (some 430,000)
+// in little memory.
 struct EVENT {
-    std::string star;            // the catalogue's name line, trailing blanks dropped
+    const EVENTSTAR* star = nullptr;  // the run's (STARPOOL), or a caller's that outlives the event
     std::uint64_t order = 0;     // catalogue number and record number, for a stable order of equal times
     long long cycle = 0;         // the minimum's cycle number from the catalogue's epoch
-    Kind kind = Kind::primary;
-    int night = 0;               // index of the night from the first, 0..
     double minUtc_jd = 0;        // the minimum
     double startUtc_jd = 0;      // first contact
     double endUtc_jd = 0;        // last contact
     double spanStartUtc_jd = 0;  // first contact less the baseline wanted before it
     double spanEndUtc_jd = 0;    // last contact and the baseline after it
-    std::optional<double> meridianUtc_jd;  // upper meridian crossing within the span
-    std::optional<float> sigma_s;  // one sigma of the minimum from the elements' errors, seconds; none without errors
+    MAYBE<double> meridianUtc_jd;  // upper meridian crossing within the span
+    // For a plan: the span cut to the night (JD UTC) and the observable time within it, days.
+    double planStartUtc_jd = 0;
+    double planEndUtc_jd = 0;
+    float planObservable_days = 0;
+    int night = 0;               // index of the night from the first, 0..
+    MAYBE<float> sigma_s;        // one sigma of the minimum from the elements' errors, seconds; none without errors
     float window_s = 0;          // how far --window widens the span on each side (K sigma), seconds
     float altStart_deg = 0;      // apparent altitude (with refraction; geometric below -1 deg) at start, minimum and end
     float altMin_deg = 0;
     float altEnd_deg = 0;
     float azMin_deg = 0;         // azimuth at the minimum, from north through east
-    std::optional<float> airmassMin;  // none with the star below the horizon
+    MAYBE<float> airmassMin;     // none with the star below the horizon
     float sunAltStart_deg = 0;   // the Sun's geometric altitude (no refraction) at start and end
     float sunAltEnd_deg = 0;
     float moonSep_deg = 0;       // the Moon's distance from the star at the minimum
     float moonIllum = 0;         // the Moon's illuminated fraction at the minimum, 0..1
     float observableFraction = 0;  // share of the span (eclipse and baseline) in darkness above the limits, 0..1
-    std::optional<float> baselineFraction;  // share of the baseline observable, 0..1; none without one
+    MAYBE<float> baselineFraction;  // share of the baseline observable, 0..1; none without one
+    float lightTime_s = 0;       // catalogue time scale minus arrival time at the site, seconds
+    // 0, or 1 + the index of the run's DUPLICATE entry of the star: other catalogues hold it too.
+    std::uint32_t duplicate = 0;
+    Kind kind = Kind::primary;
     bool flip = false;           // the span holds the meridian crossing, with hour-angle limits given
     bool uncertain = false;      // sigma above an hour
     bool unpredictable = false;  // the uncertainty window reaches half a period: no span to plan for
-    float priority = 1;          // the star's weight in a plan
-    // For a plan: the span cut to the night (JD UTC) and the observable time within it, days.
-    double planStartUtc_jd = 0;
-    double planEndUtc_jd = 0;
-    float planObservable_days = 0;
-    float lightTime_s = 0;       // catalogue time scale minus arrival time at the site, seconds
-    float raJ2000_deg = 0;       // the star's place, so that pictures can follow it through the night
-    float decJ2000_deg = 0;
-    // 0, or 1 + the index of the run's DUPLICATE entry of the star: other catalogues hold it too.
-    std::uint32_t duplicate = 0;
+};
+
+// The stars of a run's events, each once, with their names' text, in
+// blocks that never move: the events' pointers stay valid as the pool grows,
+// is moved or takes in another pool's stars.
+class STARPOOL {
+public:
+    // One star (for a few: a block each).
+    const EVENTSTAR* add(std::string_view name, float raJ2000_deg, float decJ2000_deg, float priority);
+    // Room for count stars and textBytes of their names' text, in one block
+    // each of just that size: the stars of one part of a catalogue.
+    EVENTSTAR* addMany(std::size_t count, std::size_t textBytes, char*& text);
+    // Takes other's stars; other is left empty.
+    void absorb(STARPOOL&& other);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<EVENTSTAR[]>> stars_;
+    std::vector<std::unique_ptr<char[]>> text_;
 };
 
 // A star other catalogues of the run hold too (their numbers, as

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -63,9 +64,45 @@ TEST(Run, SeveralCataloguesKeepTheirOrderForEqualTimes)
     for (std::size_t i = 0; i < once.events.size(); ++i) {
         EXPECT_EQ(twice.events[2 * i].order >> 40, 0u);
         EXPECT_EQ(twice.events[2 * i + 1].order >> 40, 1u);
-        EXPECT_EQ(twice.events[2 * i].star, once.events[i].star);
+        EXPECT_EQ(twice.events[2 * i].star->name(), once.events[i].star->name());
         EXPECT_EQ(twice.events[2 * i + 1].minUtc_jd, once.events[i].minUtc_jd);
     }
+}
+
+TEST(Run, EventsCarryTheirStarsNamePlaceAndPriority)
+{
+    // A table's priority column reaches every event of its star, each star held once for all its events.
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "minima_run_priority.csv";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Star,RAh,DE,T0,P,D,W\n";
+        out << "bet Per,3.136139,40.955556,2445641.5135,2.8673043,9.6,2.5\n";
+        out << "Short,3.136139,40.955556,2445641.3,0.4,2.0,\n";
+    }
+    files::TableOptions tables;
+    std::string message;
+    ASSERT_TRUE(files::parseColumnsOption("name=Star,ra=RAh,dec=DE,epoch=T0,period=P,duration=D,priority=W", tables,
+                                          message)) << message;
+    ASSERT_TRUE(files::parseTableUnitsOption("hours,hours", tables, message)) << message;
+    Planned run;
+    run.limits.minAltitude_deg = 0;
+    run.limits.sunLimit_deg = 0;
+    precise::leapSeconds();
+    core::WorkerPool pool(3);
+    const minima::SkyTable sky(run.site, 2026, 12, 24, 6, minima::EpochScale::hjdUtc, pool);
+    minima::RUNRESULT result;
+    ASSERT_TRUE(minima::searchCatalogues({path.string()}, tables, sky, run.limits, pool, result, message)) << message;
+    std::filesystem::remove(path);
+    std::map<std::string, const minima::EVENTSTAR*> stars;
+    for (const minima::EVENT& e : result.events) {
+        ASSERT_NE(e.star, nullptr);
+        auto [at, fresh] = stars.emplace(std::string(e.star->name()), e.star);
+        EXPECT_EQ(at->second, e.star) << "one star, one record: " << e.star->name();
+        EXPECT_EQ(e.star->priority, e.star->name() == "bet Per" ? 2.5f : 1.0f) << e.star->name();
+        EXPECT_NEAR(e.star->raJ2000_deg, 47.04, 0.01);
+        EXPECT_NEAR(e.star->decJ2000_deg, 40.96, 0.01);
+    }
+    EXPECT_EQ(stars.size(), 2u);
 }
 
 TEST(Run, BadRecordStopsWithFileLineAndField)
