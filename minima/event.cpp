@@ -37,4 +37,51 @@ void STARPOOL::clear()
     text_.clear();
 }
 
+EVENTS::EVENTS(std::initializer_list<EVENT> events)
+{
+    for (const EVENT& e : events)
+        push_back(e);
+}
+
+EVENTS::EVENTS(const EVENTS& other)
+{
+    for (const EVENT& e : other)
+        push_back(e);
+}
+
+EVENTS& EVENTS::operator=(const EVENTS& other)
+{
+    if (this != &other) {
+        EVENTS copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void EVENTS::push_back(const EVENT& e)
+{
+    if (runs_.empty())
+        runs_.emplace_back();
+    order_.push_back(&runs_.back().emplace_back(e));
+}
+
+void EVENTS::push_back(EVENT&& e)
+{
+    if (runs_.empty())
+        runs_.emplace_back();
+    order_.push_back(&runs_.back().emplace_back(std::move(e)));
+}
+
+void EVENTS::clear()
+{
+    runs_.clear();
+    order_.clear();
+}
+
+void EVENTS::adopt(std::deque<RUN>&& runs, std::vector<EVENT*>&& order)
+{
+    runs_ = std::move(runs);
+    order_ = std::move(order);
+}
+
 }  // namespace minima

@@ -3,8 +3,12 @@
 // (the instant the light of the minimum arrives there).
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -128,7 +132,80 @@ struct DUPLICATE {
     std::vector<std::uint32_t> sameIn, otherIn;
 };
 
-using EVENTS = std::deque<EVENT>;  // grows without copying, for long runs
+// A run's events in their order. The search's events stay where each part's
+// thread left them, sorted, and the order says which comes when, so that
+// merging them moves none (a night of two million stars has some 430,000).
+// Events added one by one are held here too. Reads like a std::deque.
+class EVENTS {
+public:
+    using RUN = std::deque<EVENT>;  // its elements stay in place as it grows at its end
+    template <class E>
+    class ITERATOR {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = EVENT;
+        using difference_type = std::ptrdiff_t;
+        using pointer = E*;
+        using reference = E&;
+
+        ITERATOR() = default;
+        explicit ITERATOR(std::vector<EVENT*>::const_iterator at) : at_(at) {}
+        operator ITERATOR<const EVENT>() const { return ITERATOR<const EVENT>(at_); }
+        reference operator*() const { return **at_; }
+        pointer operator->() const { return *at_; }
+        reference operator[](difference_type n) const { return *at_[n]; }
+        ITERATOR& operator++() { ++at_; return *this; }
+        ITERATOR operator++(int) { ITERATOR was = *this; ++at_; return was; }
+        ITERATOR& operator--() { --at_; return *this; }
+        ITERATOR operator--(int) { ITERATOR was = *this; --at_; return was; }
+        ITERATOR& operator+=(difference_type n) { at_ += n; return *this; }
+        ITERATOR& operator-=(difference_type n) { at_ -= n; return *this; }
+        friend ITERATOR operator+(ITERATOR i, difference_type n) { return i += n; }
+        friend ITERATOR operator+(difference_type n, ITERATOR i) { return i += n; }
+        friend ITERATOR operator-(ITERATOR i, difference_type n) { return i -= n; }
+        friend difference_type operator-(const ITERATOR& a, const ITERATOR& b) { return a.at_ - b.at_; }
+        friend bool operator==(const ITERATOR& a, const ITERATOR& b) { return a.at_ == b.at_; }
+        friend auto operator<=>(const ITERATOR& a, const ITERATOR& b) { return a.at_ <=> b.at_; }
+
+    private:
+        std::vector<EVENT*>::const_iterator at_;
+    };
+    using value_type = EVENT;
+    using size_type = std::size_t;
+    using iterator = ITERATOR<EVENT>;
+    using const_iterator = ITERATOR<const EVENT>;
+
+    EVENTS() = default;
+    EVENTS(std::initializer_list<EVENT> events);
+    EVENTS(const EVENTS& other);
+    EVENTS& operator=(const EVENTS& other);
+    EVENTS(EVENTS&&) = default;
+    EVENTS& operator=(EVENTS&&) = default;
+
+    std::size_t size() const { return order_.size(); }
+    bool empty() const { return order_.empty(); }
+    EVENT& operator[](std::size_t i) { return *order_[i]; }
+    const EVENT& operator[](std::size_t i) const { return *order_[i]; }
+    EVENT& front() { return *order_.front(); }
+    const EVENT& front() const { return *order_.front(); }
+    EVENT& back() { return *order_.back(); }
+    const EVENT& back() const { return *order_.back(); }
+    iterator begin() { return iterator(order_.cbegin()); }
+    iterator end() { return iterator(order_.cend()); }
+    const_iterator begin() const { return const_iterator(order_.cbegin()); }
+    const_iterator end() const { return const_iterator(order_.cend()); }
+
+    void push_back(const EVENT& e);
+    void push_back(EVENT&& e);
+    void clear();
+
+    // Takes runs of events and the order of their events (each of them once).
+    void adopt(std::deque<RUN>&& runs, std::vector<EVENT*>&& order);
+
+private:
+    std::deque<RUN> runs_;  // a deque of runs, so that no run moves as more are added
+    std::vector<EVENT*> order_;
+};
 
 // Events sort by the minimum's time, then catalogue order, primary first.
 inline bool eventBefore(const EVENT& a, const EVENT& b)

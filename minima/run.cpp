@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 namespace minima {
@@ -25,7 +26,7 @@ constexpr std::uint64_t PARTS_PER_THREAD = 8;
 // What one part of a catalogue gives.
 struct PARTRESULT {
     std::vector<EVENT> found;  // as the search finds them, star by star
-    EVENTS events;             // the same sorted by eventBefore
+    EVENTS::RUN events;        // the same sorted by eventBefore
     STARPOOL stars;            // the stars the events point to
     // The stars with events as the search finds them: where their events
     // start in found, their names in text.
@@ -48,7 +49,7 @@ struct PARTRESULT {
 // Sorts the events by eventBefore through a list of small keys, then moves
 // each once into its place in the sorted run: far fewer moves of whole
 // events than a sort of the events themselves.
-void sortInto(std::vector<EVENT>& found, EVENTS& sorted)
+void sortInto(std::vector<EVENT>& found, EVENTS::RUN& sorted)
 {
     struct KEY {
         double minUtc_jd;
@@ -67,49 +68,90 @@ void sortInto(std::vector<EVENT>& found, EVENTS& sorted)
     found = {};  // freed: a slot waiting for delivery holds its events once
 }
 
-// Merges sorted runs into one sorted run; each run's blocks are freed as
-// its events move on, so the events are held once, not twice, at any time.
-// Equal events keep the order of the runs.
-void mergeRuns(std::vector<EVENTS>& runs, EVENTS& merged)
+// Merges sorted runs into one sorted list without moving an event: the
+// events are cut by time into spans of about equal counts, and each span's
+// order is found on one of the pool's threads.
+void mergeRuns(std::deque<EVENTS::RUN>&& runs, EVENTS& merged, core::WorkerPool& pool)
 {
-    struct HEAD {
-        double minUtc_jd;
-        std::uint64_t order;
-        Kind kind;
-        std::uint32_t run;
-    };
-    auto after = [](const HEAD& a, const HEAD& b) {  // the heap's order: its top is the first event
-        if (a.minUtc_jd != b.minUtc_jd)
-            return a.minUtc_jd > b.minUtc_jd;
-        if (a.order != b.order)
-            return a.order > b.order;
-        if (a.kind != b.kind)
-            return a.kind > b.kind;
-        return a.run > b.run;
-    };
-    auto headOf = [&](std::uint32_t run) {
-        const EVENT& e = runs[run].front();
-        return HEAD{e.minUtc_jd, e.order, e.kind, run};
-    };
-    std::vector<HEAD> heads;
-    for (std::uint32_t r = 0; r < runs.size(); ++r)
-        if (!runs[r].empty())
-            heads.push_back(headOf(r));
-    std::make_heap(heads.begin(), heads.end(), after);
-    while (!heads.empty()) {
-        std::pop_heap(heads.begin(), heads.end(), after);
-        const std::uint32_t r = heads.back().run;
-        merged.push_back(std::move(runs[r].front()));
-        runs[r].pop_front();
-        if (runs[r].empty()) {
-            heads.pop_back();
-            runs[r] = EVENTS{};  // the run's map freed too
-        } else {
-            heads.back() = headOf(r);
-            std::push_heap(heads.begin(), heads.end(), after);
-        }
+    constexpr std::size_t SAMPLES_PER_RUN = 16;
+    const std::size_t wanted = 4 * static_cast<std::size_t>(pool.threads());
+    std::vector<double> sample;
+    std::size_t total = 0;
+    for (const EVENTS::RUN& run : runs) {
+        total += run.size();
+        const std::size_t step = std::max<std::size_t>(1, run.size() / SAMPLES_PER_RUN);
+        for (std::size_t i = 0; i < run.size(); i += step)
+            sample.push_back(run[i].minUtc_jd);
     }
-    runs.clear();
+    std::sort(sample.begin(), sample.end());
+    // Span s holds the events from cuts[s] to before cuts[s + 1].
+    std::vector<double> cuts{-std::numeric_limits<double>::infinity()};
+    for (std::size_t s = 1; s < wanted && !sample.empty(); ++s) {
+        const double cut = sample[s * sample.size() / wanted];
+        if (cut > cuts.back())
+            cuts.push_back(cut);
+    }
+    cuts.push_back(std::numeric_limits<double>::infinity());
+    const std::size_t spans = cuts.size() - 1;
+    // Where each span starts in each run, and in the merged list.
+    std::vector<std::size_t> bounds(runs.size() * (spans + 1));
+    auto bound = [&](std::size_t run, std::size_t span) -> std::size_t& { return bounds[run * (spans + 1) + span]; };
+    pool.forEach(runs.size(), [&](std::size_t r) {
+        for (std::size_t s = 0; s < spans; ++s)
+            bound(r, s) = static_cast<std::size_t>(
+                std::lower_bound(runs[r].begin(), runs[r].end(), cuts[s],
+                                 [](const EVENT& e, double t) { return e.minUtc_jd < t; }) -
+                runs[r].begin());
+        bound(r, spans) = runs[r].size();
+    });
+    std::vector<std::size_t> spanStart(spans + 1, 0);
+    for (std::size_t s = 0; s < spans; ++s) {
+        spanStart[s + 1] = spanStart[s];
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            spanStart[s + 1] += bound(r, s + 1) - bound(r, s);
+    }
+    std::vector<EVENT*> order(total);
+    pool.forEach(spans, [&](std::size_t s) {
+        struct HEAD {
+            double minUtc_jd;
+            std::uint64_t order;
+            Kind kind;
+            std::uint32_t run;
+            EVENTS::RUN::iterator at, end;
+        };
+        auto after = [](const HEAD& a, const HEAD& b) {  // the heap's order: its top is the first event
+            if (a.minUtc_jd != b.minUtc_jd)
+                return a.minUtc_jd > b.minUtc_jd;
+            if (a.order != b.order)
+                return a.order > b.order;
+            if (a.kind != b.kind)
+                return a.kind > b.kind;
+            return a.run > b.run;
+        };
+        auto headOf = [](std::uint32_t run, EVENTS::RUN::iterator at, EVENTS::RUN::iterator end) {
+            return HEAD{at->minUtc_jd, at->order, at->kind, run, at, end};
+        };
+        std::vector<HEAD> heads;
+        for (std::uint32_t r = 0; r < runs.size(); ++r)
+            if (bound(r, s) < bound(r, s + 1)) {
+                const auto first = runs[r].begin() + static_cast<std::ptrdiff_t>(bound(r, s));
+                heads.push_back(headOf(r, first, first + static_cast<std::ptrdiff_t>(bound(r, s + 1) - bound(r, s))));
+            }
+        std::make_heap(heads.begin(), heads.end(), after);
+        std::size_t out = spanStart[s];
+        while (!heads.empty()) {
+            std::pop_heap(heads.begin(), heads.end(), after);
+            HEAD& h = heads.back();
+            order[out++] = &*h.at;
+            if (++h.at != h.end) {
+                h = headOf(h.run, h.at, h.end);
+                std::push_heap(heads.begin(), heads.end(), after);
+            } else {
+                heads.pop_back();
+            }
+        }
+    });
+    merged.adopt(std::move(runs), std::move(order));
 }
 
 void searchPart(const std::string& path, std::size_t catalogue, const files::TableOptions& tables,
@@ -117,7 +159,7 @@ void searchPart(const std::string& path, std::size_t catalogue, const files::Tab
                 bool keepListed, std::size_t mostNamed, PARTRESULT& r)
 {
     r.found.clear();
-    r.events = EVENTS{};
+    r.events = EVENTS::RUN{};
     r.stars.clear();
     r.pending.clear();
     r.text.clear();
@@ -241,7 +283,7 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
     std::vector<PARTRESULT> slots(ahead);
     // Each part's events, sorted on its thread, wait as a run of their own
     // for the one merge at the end.
-    std::vector<EVENTS> runs;
+    std::deque<EVENTS::RUN> runs;
     // The stars with events matter only for telling one catalogue's star from another's.
     const bool keepListed = catalogues.size() > 1;
     // Each catalogue is cut into parts at record boundaries; the parts are
@@ -280,7 +322,7 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
                             result.dropped.push_back(std::move(d));
                     if (!r.events.empty())
                         runs.push_back(std::move(r.events));
-                    r.events = EVENTS{};
+                    r.events = EVENTS::RUN{};
                     result.stars.absorb(std::move(r.stars));
                     std::move(r.listed.begin(), r.listed.end(), std::back_inserter(result.listed));
                     result.warnings.insert(result.warnings.end(), r.warnings.begin(), r.warnings.end());
@@ -291,7 +333,7 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
             return false;
         }
     }
-    mergeRuns(runs, result.events);
+    mergeRuns(std::move(runs), result.events, pool);
     return true;
 }
 

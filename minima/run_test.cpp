@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -67,6 +68,32 @@ TEST(Run, SeveralCataloguesKeepTheirOrderForEqualTimes)
         EXPECT_EQ(twice.events[2 * i].star->name(), once.events[i].star->name());
         EXPECT_EQ(twice.events[2 * i + 1].minUtc_jd, once.events[i].minUtc_jd);
     }
+}
+
+TEST(Run, PartsMergeIntoOneOrderWhateverTheThreads)
+{
+    // The example stars over and over: a catalogue of many parts whose events
+    // tie in time across parts, so that only the record order decides.
+    const std::string examples = std::string(SUITE_EXAMPLES) + "/binaries.cat";
+    std::ifstream in(examples, std::ios::binary);
+    const std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "minima_run_many_parts.cat";
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t copy = 0; copy < 120; ++copy)  // some 200 KB: a dozen parts and more
+            out << records;
+    }
+    Planned run;
+    run.limits.minAltitude_deg = 0;
+    run.limits.sunLimit_deg = 0;
+    minima::RUNRESULT one, many;
+    const std::string single = run.csv({path.string()}, 2, 1, one);
+    const std::string threaded = run.csv({path.string()}, 2, 7, many);
+    std::filesystem::remove(path);
+    ASSERT_GT(one.events.size(), 1000u);
+    EXPECT_TRUE(single == threaded) << "the CSV differs between 1 and 7 threads";
+    for (std::size_t i = 1; i < many.events.size(); ++i)
+        ASSERT_TRUE(minima::eventBefore(many.events[i - 1], many.events[i])) << i;  // a total order, no event twice
 }
 
 TEST(Run, EventsCarryTheirStarsNamePlaceAndPriority)
