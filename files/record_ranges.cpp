@@ -324,20 +324,36 @@ TABLEPIECE scanTablePiece(Bytes& bytes, std::uint64_t nominalStart, std::uint64_
     return piece;
 }
 
-// The file behind a cut: open, a plain file, and its size in bytes.
-struct CUTFILE {
-    PlainFile file;
-    std::uint64_t size = 0;
-    bool ok = false;
-};
-
-CUTFILE openToCut(const std::filesystem::path& path)
+// The pieces of about partBytes each of a file, each scanned by
+// scan(bytes, nominalStart, nominalEnd, size) on forEach's threads, as far
+// as the cutting needs them: the last may end the data. None when the file
+// is to be one part: it cannot be read, is smaller than two pieces, or a
+// piece could not be read.
+template <class P, class Scan>
+std::vector<P> scannedPieces(const std::filesystem::path& path, std::uint64_t partBytes, const ForEach& forEach,
+                             Scan scan)
 {
-    CUTFILE f{openPlain(path)};
+    PlainFile file = openPlain(path);
     struct stat st {};
-    f.ok = f.file.ok() && ::fstat(f.file.fd(), &st) == 0;
-    f.size = f.ok ? static_cast<std::uint64_t>(st.st_size) : 0;
-    return f;
+    if (!file.ok() || ::fstat(file.fd(), &st) != 0 || partBytes == 0)
+        return {};
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t count = size / partBytes;
+    if (count < 2)
+        return {};
+    std::vector<P> pieces(count);
+    const std::size_t scanned = scanPieces(
+        pieces.size(), forEach,
+        [&](std::size_t k) {
+            Bytes bytes(file.fd(), size);
+            const std::uint64_t end = k + 1 == count ? size : (k + 1) * partBytes;
+            pieces[k] = scan(bytes, k * partBytes, end, size);
+        },
+        [&](std::size_t k) { return pieces[k].failed || pieces[k].dataEnds; });
+    pieces.resize(scanned);
+    if (pieces.back().failed)
+        return {};
+    return pieces;
 }
 
 }  // namespace
@@ -350,28 +366,14 @@ bool twoLineCut(long linesBefore, bool previousLineBlank)
 std::vector<RecordRange> recordRanges(const std::filesystem::path& path, std::uint64_t partBytes, CutRule rule,
                                       const ForEach& forEach)
 {
-    const std::vector<RecordRange> whole{WHOLE_FILE};
-    const CUTFILE f = openToCut(path);
-    const std::uint64_t count = partBytes == 0 ? 0 : f.size / partBytes;
-    if (!f.ok || count < 2)
-        return whole;
-    std::vector<PIECE> pieces(count);
-    const std::size_t scanned = scanPieces(
-        pieces.size(), forEach,
-        [&](std::size_t k) {
-            Bytes bytes(f.file.fd(), f.size);
-            const std::uint64_t end = k + 1 == count ? f.size : (k + 1) * partBytes;
-            pieces[k] = scanPiece(bytes, k * partBytes, end, f.size);
-        },
-        [&](std::size_t k) { return pieces[k].failed || pieces[k].dataEnds; });
-
+    const std::vector<PIECE> pieces = scannedPieces<PIECE>(path, partBytes, forEach, scanPiece);
+    if (pieces.empty())
+        return {WHOLE_FILE};
     std::vector<RecordRange> ranges{{0, 0, 0}};
     long lines = 0;
     bool lastBlank = false;  // the last line of the pieces so far
-    for (std::size_t k = 0; k < scanned; ++k) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
         const PIECE& piece = pieces[k];
-        if (piece.failed)
-            return whole;
         for (int i = 0; i < piece.candidates && k > 0; ++i) {
             const CANDIDATE& c = piece.candidate[i];
             const bool previousBlank = c.linesBefore == 0 ? lastBlank : c.previousBlank;
@@ -384,8 +386,6 @@ std::vector<RecordRange> recordRanges(const std::filesystem::path& path, std::ui
         if (piece.lines > 0)
             lastBlank = piece.lastLineBlank;
         lines += piece.lines;
-        if (piece.dataEnds)
-            break;
     }
     ranges.back().length = UINT64_MAX;
     return ranges;
@@ -394,28 +394,14 @@ std::vector<RecordRange> recordRanges(const std::filesystem::path& path, std::ui
 std::vector<RecordRange> tableRanges(const std::filesystem::path& path, std::uint64_t partBytes,
                                      const ForEach& forEach)
 {
-    const std::vector<RecordRange> whole{WHOLE_FILE};
-    const CUTFILE f = openToCut(path);
-    const std::uint64_t count = partBytes == 0 ? 0 : f.size / partBytes;
-    if (!f.ok || count < 2)
-        return whole;
-    std::vector<TABLEPIECE> pieces(count);
-    const std::size_t scanned = scanPieces(
-        pieces.size(), forEach,
-        [&](std::size_t k) {
-            Bytes bytes(f.file.fd(), f.size);
-            const std::uint64_t end = k + 1 == count ? f.size : (k + 1) * partBytes;
-            pieces[k] = scanTablePiece(bytes, k * partBytes, end, f.size);
-        },
-        [&](std::size_t k) { return pieces[k].failed || pieces[k].dataEnds; });
-
+    const std::vector<TABLEPIECE> pieces = scannedPieces<TABLEPIECE>(path, partBytes, forEach, scanTablePiece);
+    if (pieces.empty())
+        return {WHOLE_FILE};
     std::vector<RecordRange> ranges{{0, 0, 0, 0}};
     long lines = 0, rows = 0;
     TableState state = BEFORE_HEADER;  // at the start of the next piece's lines
-    for (std::size_t k = 0; k < scanned; ++k) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
         const TABLEPIECE& piece = pieces[k];
-        if (piece.failed)
-            return whole;
         const TABLEPIECE::FROM& from = piece.from[state];
         if (k > 0 && from.cut) {
             ranges.back().length = from.cutOffset - ranges.back().offset;
@@ -424,8 +410,6 @@ std::vector<RecordRange> tableRanges(const std::filesystem::path& path, std::uin
         lines += piece.lines;
         rows += from.rows;
         state = from.end;
-        if (piece.dataEnds)
-            break;
     }
     ranges.back().length = UINT64_MAX;
     return ranges;

@@ -17,6 +17,39 @@ namespace {
 
 const std::string GOOD = "2 48 55.5 69 38 3.0 2000.0 0.20 0.0 1.1952499 2443200.3063 0.5";
 
+// Runs the pieces of a cut in turn, on this thread.
+const files::ForEach SERIAL = [](std::size_t n, const std::function<void(std::size_t)>& work) {
+    for (std::size_t i = 0; i < n; ++i)
+        work(i);
+};
+
+using Cut = std::function<std::vector<files::RecordRange>(std::uint64_t partBytes, const files::ForEach&)>;
+using Reading = std::string (*)(const fs::path&, const std::vector<files::RecordRange>&);
+
+// The file cut into parts of each size, on one thread and on four: the
+// parts follow one another from the first byte, the last to the end, and
+// read (readingOf) as the whole file does.
+void expectPartsReadAsTheWhole(const fs::path& path, const Cut& cut, Reading readingOf,
+                               std::initializer_list<std::uint64_t> partSizes, const std::string& what)
+{
+    static core::WorkerPool pool(4);
+    const files::ForEach threads = [&](std::size_t n, const std::function<void(std::size_t)>& work) {
+        pool.forEach(n, work);
+    };
+    const std::string whole = readingOf(path, {files::WHOLE_FILE});
+    for (const std::uint64_t part : partSizes) {
+        for (const files::ForEach* forEach : {&SERIAL, &threads}) {
+            const std::vector<files::RecordRange> ranges = cut(part, *forEach);
+            ASSERT_FALSE(ranges.empty());
+            EXPECT_EQ(ranges.front().offset, 0u);
+            EXPECT_EQ(ranges.back().length, UINT64_MAX);
+            for (std::size_t i = 0; i + 1 < ranges.size(); ++i)
+                EXPECT_EQ(ranges[i].offset + ranges[i].length, ranges[i + 1].offset) << what;
+            EXPECT_EQ(readingOf(path, ranges), whole) << what << ", parts of " << part << " bytes";
+        }
+    }
+}
+
 // What a reader gives for a file, record by record, to the end: every
 // entry with its line number, then how it ended and its message.
 std::string readingOf(const fs::path& path, const std::vector<files::RecordRange>& ranges)
@@ -68,33 +101,14 @@ TEST(RecordRanges, PartsReadAsTheWholeFile)
         {"a line over 4096 bytes", mixed + std::string(5000, 'n') + "\r\n" + GOOD + "\r\n" + mixed},
     };
     const fs::path path = fs::temp_directory_path() / ("record_ranges_" + std::to_string(::getpid()) + ".cat");
-    core::WorkerPool pool(4);
-    const files::ForEach serial = [](std::size_t n, const std::function<void(std::size_t)>& work) {
-        for (std::size_t i = 0; i < n; ++i)
-            work(i);
-    };
-    const files::ForEach threads = [&](std::size_t n, const std::function<void(std::size_t)>& work) {
-        pool.forEach(n, work);
+    const Cut cut = [&](std::uint64_t part, const files::ForEach& forEach) {
+        return files::recordRanges(path, part, files::twoLineCut, forEach);
     };
     for (const Case& c : cases) {
         std::ofstream(path, std::ios::binary) << c.bytes;
-        const std::string whole = readingOf(path, {{0, UINT64_MAX, 0}});
-        for (const std::uint64_t part : {1u, 2u, 7u, 33u, 100u, 1000u}) {
-            for (const files::ForEach* forEach : {&serial, &threads}) {
-                const std::vector<files::RecordRange> ranges =
-                    files::recordRanges(path, part, files::twoLineCut, *forEach);
-                // The parts follow one another from the first byte, the last to the end.
-                ASSERT_FALSE(ranges.empty());
-                EXPECT_EQ(ranges.front().offset, 0u);
-                EXPECT_EQ(ranges.back().length, UINT64_MAX);
-                for (std::size_t i = 0; i + 1 < ranges.size(); ++i)
-                    EXPECT_EQ(ranges[i].offset + ranges[i].length, ranges[i + 1].offset) << c.what;
-                EXPECT_EQ(readingOf(path, ranges), whole) << c.what << ", parts of " << part << " bytes";
-            }
-            if (part == 7) {  // small parts cut a file of this size many times
-                EXPECT_GT(files::recordRanges(path, part, files::twoLineCut, serial).size(), 10u) << c.what;
-            }
-        }
+        expectPartsReadAsTheWhole(path, cut, readingOf, {1u, 2u, 7u, 33u, 100u, 1000u}, c.what);
+        // Small parts cut a file of this size many times.
+        EXPECT_GT(files::recordRanges(path, 7, files::twoLineCut, SERIAL).size(), 10u) << c.what;
     }
     fs::remove(path);
 }
@@ -102,14 +116,10 @@ TEST(RecordRanges, PartsReadAsTheWholeFile)
 // A file that is not there, or too small to cut, is one part: its reader says the rest.
 TEST(RecordRanges, OnePartWhenThereIsNothingToCut)
 {
-    const files::ForEach serial = [](std::size_t n, const std::function<void(std::size_t)>& work) {
-        for (std::size_t i = 0; i < n; ++i)
-            work(i);
-    };
     const fs::path path = fs::temp_directory_path() / ("record_ranges_small_" + std::to_string(::getpid()) + ".cat");
     std::ofstream(path, std::ios::binary) << "A\r\n" << GOOD << "\r\n";
     for (const fs::path& p : {path, fs::path("/nonexistent/stars.cat"), fs::temp_directory_path()}) {
-        const std::vector<files::RecordRange> ranges = files::recordRanges(p, 1 << 20, files::twoLineCut, serial);
+        const std::vector<files::RecordRange> ranges = files::recordRanges(p, 1 << 20, files::twoLineCut, SERIAL);
         ASSERT_EQ(ranges.size(), 1u) << p;
         EXPECT_EQ(ranges[0].offset, 0u);
         EXPECT_EQ(ranges[0].length, UINT64_MAX);
@@ -117,10 +127,6 @@ TEST(RecordRanges, OnePartWhenThereIsNothingToCut)
     }
     fs::remove(path);
 }
-
-}  // namespace
-
-namespace {
 
 // What a star reader gives for a table read in the parts given, star by
 // star, to the end: each star's line, name and period (or that it has no
@@ -216,36 +222,20 @@ TEST(TableRanges, PartsReadAsTheWholeTable)
         {"a header quote never closed", "name,\"ra,dec,epoch,period\n" + rows},
     };
     const fs::path path = fs::temp_directory_path() / ("table_ranges_" + std::to_string(::getpid()) + ".csv");
-    core::WorkerPool pool(4);
-    const files::ForEach serial = [](std::size_t n, const std::function<void(std::size_t)>& work) {
-        for (std::size_t i = 0; i < n; ++i)
-            work(i);
-    };
-    const files::ForEach threads = [&](std::size_t n, const std::function<void(std::size_t)>& work) {
-        pool.forEach(n, work);
+    const Cut cut = [&](std::uint64_t part, const files::ForEach& forEach) {
+        return files::tableRanges(path, part, forEach);
     };
     for (const Case& c : cases) {
         std::ofstream(path, std::ios::binary) << c.bytes;
-        const std::string whole = tableReadingOf(path, {files::WHOLE_FILE});
         // Parts of a byte or two start at every line start a part may start at.
-        const bool large = c.bytes.size() > 20000;
-        for (const std::uint64_t part : {1u, 2u, 7u, 33u, 100u, 1000u, 4096u}) {
-            if (large && part < 100)
-                continue;
-            for (const files::ForEach* forEach : {&serial, &threads}) {
-                const std::vector<files::RecordRange> ranges = files::tableRanges(path, part, *forEach);
-                ASSERT_FALSE(ranges.empty());
-                EXPECT_EQ(ranges.front().offset, 0u);
-                EXPECT_EQ(ranges.back().length, UINT64_MAX);
-                for (std::size_t i = 0; i + 1 < ranges.size(); ++i)
-                    EXPECT_EQ(ranges[i].offset + ranges[i].length, ranges[i + 1].offset) << c.what;
-                EXPECT_EQ(tableReadingOf(path, ranges), whole) << c.what << ", parts of " << part << " bytes";
-            }
-        }
+        if (c.bytes.size() < 20000)
+            expectPartsReadAsTheWhole(path, cut, tableReadingOf, {1u, 2u, 7u, 33u, 100u, 1000u, 4096u}, c.what);
+        else
+            expectPartsReadAsTheWhole(path, cut, tableReadingOf, {100u, 1000u, 4096u}, c.what);
     }
     // The fixture is cut many times: a row and a comment at a time with parts of a byte.
     std::ofstream(path, std::ios::binary) << cases[0].bytes;
-    EXPECT_GT(files::tableRanges(path, 1, serial).size(), 50u);
+    EXPECT_GT(files::tableRanges(path, 1, SERIAL).size(), 50u);
     fs::remove(path);
 }
 
