@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -108,12 +109,13 @@ std::string starTable(int stars, int badRow = 0)
 {
     std::string t = "# made for the test\r\nname,ra,dec,epoch,period,duration\r\n";
     for (int i = 1; i <= stars; ++i) {
-        const std::string n = std::to_string(i);
         const int k = (i + 1) / 2;
-        t += i % 5 == 0 ? "\"V" + n + "\r\nAnd\"" : "V" + n;
-        t += "," + std::to_string((k * 137) % 360) + "." + std::to_string(k % 10) + "," +
-             std::to_string((k * 7919) % 120 - 30) + ".5," + (i == badRow ? "24x5" : "2455000.") +
-             std::to_string(k % 13) + ",0." + std::to_string(3 + k % 97) + "1,0.05\r\n";
+        const bool quoted = i % 5 == 0;
+        char row[160];
+        std::snprintf(row, sizeof row, "%sV%d%s,%d.%d,%d.5,%s%d,0.%d1,0.05\r\n", quoted ? "\"" : "", i,
+                      quoted ? "\r\nAnd\"" : "", (k * 137) % 360, k % 10, (k * 7919) % 120 - 30,
+                      i == badRow ? "24x5" : "2455000.", k % 13, 3 + k % 97);
+        t += row;
         if (i % 7 == 0)
             t += "# \"a comment between rows\r\n\r\n";
     }
