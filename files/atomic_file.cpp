@@ -1,5 +1,6 @@
 #include "files/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cerrno>
@@ -7,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace files {
@@ -87,6 +90,77 @@ bool syncFolderOf(const std::string& path)
     ::close(fd);
     errno = err;
     return synced;
+}
+
+// An earlier file whose blocks hold at least this many bytes is freed after
+// the rename by a helper process. The rename that takes a file's last name
+// frees its blocks before it returns: about 0.4 s for a 1 GB report on ext4,
+// a time the writer has no reason to wait for.
+constexpr std::uint64_t FREED_AFTER_BYTES = 64 << 20;
+
+// A descriptor that keeps the file at path in being when the rename takes
+// its name, if it is a large plain file with that one name; -1 otherwise.
+// O_PATH needs no permission to read it.
+int holdLargeFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+        static_cast<std::uint64_t>(st.st_blocks) * 512 >= FREED_AFTER_BYTES)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Hands the last descriptor of a file that no longer has a name to a
+// process of its own, which closes it, and so frees the blocks, after this
+// program has gone on. The helper is a grandchild (nothing to reap), in a
+// session of its own with every signal blocked (the terminal's Ctrl-C is not
+// for it), holding none of this program's other descriptors (a pipe reading
+// this program's output ends with it); it closes only when every other copy
+// of the descriptor is closed, told by the end of a pipe. Without a pipe or
+// a process the file is freed here, as the rename would have.
+void freeLater(int held)
+{
+    int gate[2];
+    if (::pipe2(gate, O_CLOEXEC) != 0) {
+        ::close(held);
+        return;
+    }
+    // Blocked before the fork, so no handler of this program's (one that
+    // removes its new files, say) can ever run in the helper.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only async-signal-safe calls from here: other threads may have held locks.
+        if (::fork() == 0) {
+            ::setsid();
+            ::close(gate[1]);
+            unsigned from = 0;
+            for (const int kept : {std::min(held, gate[0]), std::max(held, gate[0])}) {
+                if (static_cast<unsigned>(kept) > from)
+                    ::close_range(from, static_cast<unsigned>(kept) - 1, 0);
+                from = static_cast<unsigned>(kept) + 1;
+            }
+            ::close_range(from, ~0u, 0);
+            char byte;
+            while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(::close(held) == 0 ? 0 : 1);
+        }
+        ::_exit(0);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ::close(held);  // before the gate, so the helper's copy is the last
+    ::close(gate[0]);
+    ::close(gate[1]);
+    if (child > 0)
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
 }
 
 }  // namespace
@@ -201,8 +275,11 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
+    const int earlier = holdLargeFile(target_);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         fail(target_, errno);
+        if (earlier >= 0)
+            ::close(earlier);
         discard();
         return false;
     }
@@ -210,9 +287,14 @@ bool AtomicFile::commit()
     forgetPending(pendingSlot_);
     committed_ = true;
     // The new file is in place; a failed sync of its folder is still told,
-    // since after a crash the old file could come back.
-    if (!syncFolderOf(target_))
-        return fail(target_, errno);
+    // since after a crash the old file could come back. The earlier file is
+    // freed after the sync, which would otherwise wait for the freeing.
+    const bool synced = syncFolderOf(target_);
+    const int syncError = errno;
+    if (earlier >= 0)
+        freeLater(earlier);
+    if (!synced)
+        return fail(target_, syncError);
     return true;
 }
 

@@ -6,7 +6,9 @@
 // input found half-way or an error never costs the user the previous file.
 // A target that is a symbolic link is replaced by the rename, never written
 // through. After the rename the folder is synced too, so a crash cannot undo
-// the rename itself.
+// the rename itself. A large earlier file (64 MB or more of blocks) is freed
+// by a short-lived helper process once the new one is in place, so the
+// writer does not wait for its blocks to be given back.
 //
 // A signal that ends the program runs no destructor: a program that may be
 // ended so calls removeNewFilesOnEndingSignals() once, and every new file
@@ -40,7 +42,8 @@ public:
     // little left to wait for; a long file written in sections calls it
     // after each.
     void startWriteback();
-    // Flushes to disk, closes and renames the new file over the target.
+    // Flushes to disk, closes and renames the new file over the target;
+    // a large earlier file is freed after it by a helper (see above).
     bool commit();
 
 private:

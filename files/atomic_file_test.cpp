@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -226,6 +228,40 @@ TEST_F(AtomicFileTest, AnEndingSignalTakesTheNewFilesNotYetCommitted)
     EXPECT_EQ(end.status, 3);
     EXPECT_EQ(contents(path("R.ZRV")), "new report\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"R.ZRV"});
+}
+
+TEST_F(AtomicFileTest, ALargeEarlierFileIsFreedByAHelperAfterTheRename)
+{
+    // The run is a child that takes in its orphans (a subreaper), so the
+    // helper that frees the earlier file ends as its child and its status
+    // can be read: 0 when it closed the one descriptor it was given.
+    const auto replace = [&](off_t earlierBytes) {
+        return runChild([&] {
+            if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+                ::_exit(10);
+            const int old = ::open(path("R.ZRV").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (old < 0 || ::posix_fallocate(old, 0, earlierBytes) != 0)
+                ::_exit(11);  // blocks that are really there, without writing them
+            ::close(old);
+            AtomicFile file(path("R.ZRV"));
+            if (!file.write("new report\n") || !file.commit())
+                ::_exit(12);
+            int status = 0;
+            const pid_t helper = ::waitpid(-1, &status, 0);
+            if (helper < 0)
+                ::_exit(errno == ECHILD ? 20 : 13);  // 20: no helper was started
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 14);
+        });
+    };
+    const ChildEnd large = replace(80 << 20);
+    if (large.status == 10 || large.status == 11)
+        GTEST_SKIP() << "no subreaper or no fallocate here";
+    EXPECT_EQ(large.status, 0) << "the helper ends having closed the earlier file";
+    EXPECT_EQ(contents(path("R.ZRV")), "new report\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"R.ZRV"});
+    // a small earlier file is freed by the rename itself: no process for it
+    EXPECT_EQ(replace(4096).status, 20);
+    EXPECT_EQ(contents(path("R.ZRV")), "new report\n");
 }
 
 }  // namespace
