@@ -50,8 +50,8 @@ void searchPart(const std::string& path, std::size_t catalogue, const files::Tab
         r.error = reader.error();
         return;
     }
-    // Every record before the part took two lines (a table is read whole).
-    std::uint64_t record = static_cast<std::uint64_t>(range.linesBefore / 2);
+    // The records before the part: a table's cut counts its rows, a two-line record takes two lines.
+    std::uint64_t record = static_cast<std::uint64_t>(reader.isTable() ? range.recordsBefore : range.linesBefore / 2);
     const std::uint64_t catalogueOrder = static_cast<std::uint64_t>(catalogue) << ORDER_CATALOGUE_SHIFT;
     files::StarRecord star;
     TARGET target;
@@ -178,11 +178,10 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
         const std::uint64_t partBytes =
             std::clamp<std::uint64_t>(ec ? 0 : size / (PARTS_PER_THREAD * pool.threads()), SMALLEST_PART_BYTES,
                                       LARGEST_PART_BYTES);
-        // A table is read whole, on one thread.
         const bool table = files::StarReader::readsAsTable(catalogues[c], tables);
         result.tablesRead = result.tablesRead || table;
         const std::vector<files::RecordRange> parts =
-            table ? std::vector<files::RecordRange>{files::WHOLE_FILE}
+            table ? files::tableRanges(catalogues[c], partBytes, forEach)
                   : files::recordRanges(catalogues[c], partBytes, files::twoLineCut, forEach);
         try {
             pool.inOrder(

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +99,75 @@ TEST(Run, BadRecordStopsWithFileLineAndField)
 }  // namespace
 
 namespace {
+
+// A table of a few thousand stars, cut into parts as the threads ask:
+// names quoted over two lines, comments between rows, CR LF line ends. Two
+// rows at a time have the same elements, so that their minima come at the
+// same times and only the rows' order puts them in order. badRow > 0 puts a
+// value no row may hold in that row.
+std::string starTable(int stars, int badRow = 0)
+{
+    std::string t = "# made for the test\r\nname,ra,dec,epoch,period,duration\r\n";
+    for (int i = 1; i <= stars; ++i) {
+        const int k = (i + 1) / 2;
+        const bool quoted = i % 5 == 0;
+        char row[160];
+        std::snprintf(row, sizeof row, "%sV%d%s,%d.%d,%d.5,%s%d,0.%d1,0.05\r\n", quoted ? "\"" : "", i,
+                      quoted ? "\r\nAnd\"" : "", (k * 137) % 360, k % 10, (k * 7919) % 120 - 30,
+                      i == badRow ? "24x5" : "2455000.", k % 13, 3 + k % 97);
+        t += row;
+        if (i % 7 == 0)
+            t += "# \"a comment between rows\r\n\r\n";
+    }
+    return t;
+}
+
+// Whatever the threads, the parts of a table plan the same events, and the
+// first bad row stops the run with its own line.
+TEST(Run, ATableInPartsPlansAsOneRead)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("minima_run_table_" + std::to_string(::getpid()) + ".csv");
+    std::ofstream(path, std::ios::binary) << starTable(4000);
+    Planned run;
+    minima::RUNRESULT one, many;
+    const std::string single = run.csv({path.string()}, 2, 1, one);
+    EXPECT_EQ(one.starsRead, 4000);
+    EXPECT_GT(one.events.size(), 1000u);
+    EXPECT_TRUE(one.tablesRead);
+    // Of two minima at one time, the earlier row's comes first.
+    int ties = 0;
+    for (std::size_t e = 1; e < one.events.size(); ++e) {
+        const minima::EVENT &a = one.events[e - 1], &b = one.events[e];
+        if (a.minUtc_jd == b.minUtc_jd && a.kind == b.kind) {
+            ++ties;
+            EXPECT_LT(std::stol(a.star.substr(1)), std::stol(b.star.substr(1)));
+        }
+    }
+    EXPECT_GT(ties, 500);
+    for (int jobs : {3, 7}) {
+        EXPECT_TRUE(run.csv({path.string()}, 2, jobs, many) == single) << "the CSV differs for " << jobs << " threads";
+        EXPECT_EQ(many.starsRead, 4000);
+    }
+
+    // Row 3500 starts on line 5,199: the two lines before the rows, one for
+    // each row before it, one more for each fifth and two after each seventh.
+    std::ofstream(path, std::ios::binary) << starTable(4000, 3500);
+    precise::leapSeconds();
+    files::SiteSpec site;
+    files::builtinSite('A', site);
+    core::WorkerPool two(2);
+    const minima::SkyTable sky(site, 2026, 12, 24, 1, minima::EpochScale::hjdUtc, two);
+    for (unsigned jobs : {1u, 3u, 15u}) {
+        core::WorkerPool pool(jobs);
+        minima::RUNRESULT result;
+        std::string error;
+        EXPECT_FALSE(minima::searchCatalogues({path.string()}, {}, sky, {}, pool, result, error));
+        EXPECT_EQ(error, path.string() + ", line 5199, column 4 (epoch): \"24x58\" is not a number") << jobs;
+        EXPECT_TRUE(result.events.empty());
+    }
+    std::filesystem::remove(path);
+}
 
 TEST(Run, StarsLeftOutAreCountedWithTheirReasons)
 {
