@@ -2,7 +2,7 @@
 // one star a row, as observers download them. The header says which columns
 // hold what (parseTableHeader); each row then becomes a star record on its own
 // (readTableRow), so rows can be read in any order or on several threads once
-// the header is known. files/stars.h reads whole files.
+// the header is known. files/stars.h reads whole files or their parts.
 //
 // Known schemas, recognised by their column names (case ignored):
 // - NASA Exoplanet Archive, planetary systems and composite tables: pl_name,

@@ -98,8 +98,7 @@ bool StarReader::open(const std::filesystem::path& path, const TableOptions& opt
     options_ = options;
     warnings_.clear();
     error_.clear();
-    const bool whole = part.offset == 0 && part.length == UINT64_MAX;
-    table_ = whole && readsAsTable(path, options);
+    table_ = readsAsTable(path, options);
     if (!table_) {
         if (!twoLine_.open(path, part, name_)) {
             fail(twoLine_.error().message);
@@ -108,7 +107,7 @@ bool StarReader::open(const std::filesystem::path& path, const TableOptions& opt
         status_ = STAR;
         return true;
     }
-    if (!rows_.open(path, name_)) {
+    if (!rows_.open(path, part, name_)) {
         fail(rows_.error());
         return false;
     }

@@ -48,12 +48,14 @@ public:
     // cannot be opened or a table's header is wrong. displayName is the name
     // messages and records use (by default the path as given).
     bool open(const std::filesystem::path& path, const TableOptions& options, std::string displayName = {});
-    // The same for one part of a two-line catalogue, cut at record
-    // boundaries by files::recordRanges; WHOLE_FILE opens either format.
+    // The same for one part of a catalogue, cut at record boundaries by
+    // files::recordRanges (a two-line catalogue) or files::tableRanges (a
+    // table, whose header is read from the file's start); WHOLE_FILE is all
+    // of either.
     bool open(const std::filesystem::path& path, const TableOptions& options, const RecordRange& part,
               std::string displayName = {});
-    // Whether open reads the file as a table (told by its content): a table
-    // is read whole, a two-line catalogue may be read in parts.
+    // Whether open reads the file as a table (told by its content), to be
+    // cut by tableRanges rather than recordRanges.
     static bool readsAsTable(const std::filesystem::path& path, const TableOptions& options);
 
     // The next record; STAR fills star (all its fields). END: no more

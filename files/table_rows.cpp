@@ -65,23 +65,47 @@ TableRowReader::Result TableRowReader::fail(long line, const std::string& why)
 
 bool TableRowReader::open(const std::filesystem::path& path, std::string displayName)
 {
+    return open(path, WHOLE_FILE, std::move(displayName));
+}
+
+bool TableRowReader::open(const std::filesystem::path& path, const RecordRange& part, std::string displayName)
+{
     name_ = displayName.empty() ? path.string() : std::move(displayName);
     header_.clear();
     error_.clear();
     failed_ = false;
     parser_.reset();
     lines_.setLineLimit(ROW_MAX_BYTES);
-    if (!lines_.open(path)) {
+    const auto cannotOpen = [&](const LineReader& lines) {
         failed_ = true;
-        error_ = "cannot open " + name_ + ": " + lines_.failure();
+        error_ = "cannot open " + name_ + ": " + lines.failure();
         return false;
+    };
+    if (part.offset == 0) {
+        if (!lines_.open(path, 0, part.length, 0))
+            return cannotOpen(lines_);
+        return readHeader(lines_);
     }
+    // A later part starts after the header line: read it from the file's start.
+    LineReader head;
+    head.setLineLimit(ROW_MAX_BYTES);
+    if (!head.open(path))
+        return cannotOpen(head);
+    if (!readHeader(head))
+        return false;
+    if (!lines_.open(path, part.offset, part.length, part.linesBefore))
+        return cannotOpen(lines_);
+    return true;
+}
+
+bool TableRowReader::readHeader(LineReader& lines)
+{
     // The header's separator must be known before libcsv reads it: look ahead at its line.
     std::string_view line;
     LineReader::Result r;
     std::string first;
-    while ((r = lines_.next(line)) == LineReader::LINE) {
-        if (lines_.lineNumber() == 1 && line.substr(0, UTF8_BOM.size()) == UTF8_BOM)
+    while ((r = lines.next(line)) == LineReader::LINE) {
+        if (lines.lineNumber() == 1 && line.substr(0, UTF8_BOM.size()) == UTF8_BOM)
             line.remove_prefix(UTF8_BOM.size());
         if (!isBlankLine(line) && !isCommentLine(line)) {
             first.assign(line);
@@ -90,11 +114,11 @@ bool TableRowReader::open(const std::filesystem::path& path, std::string display
     }
     if (r != LineReader::LINE) {
         if (r == LineReader::TOO_LONG)
-            fail(lines_.lineNumber() + 1, "a line longer than " + std::to_string(ROW_MAX_BYTES) + " bytes");
+            fail(lines.lineNumber() + 1, "a line longer than " + std::to_string(ROW_MAX_BYTES) + " bytes");
         else if (r == LineReader::FAILED)
-            fail(lines_.lineNumber() + 1, std::string("cannot be read: ") + std::strerror(lines_.errorNumber()));
+            fail(lines.lineNumber() + 1, std::string("cannot be read: ") + std::strerror(lines.errorNumber()));
         else
-            fail(lines_.lineNumber(), "no header line of column names");
+            fail(lines.lineNumber(), "no header line of column names");
         return false;
     }
     separator_ = first.find('\t') != std::string::npos ? '\t' : ',';
@@ -104,7 +128,7 @@ bool TableRowReader::open(const std::filesystem::path& path, std::string display
     csv_set_delim(&parser_->csv, static_cast<unsigned char>(separator_));
     if (separator_ == '\t')
         csv_set_space_func(&parser_->csv, blankOnly);
-    headerLine_ = lines_.lineNumber();
+    headerLine_ = lines.lineNumber();
     // The header line goes through the parser like any row (its names may be quoted).
     std::vector<std::string> names;
     parser_->fields = &names;

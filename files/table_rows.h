@@ -10,8 +10,13 @@
 // longer than ROW_MAX_BYTES is held, and no row (a quoted field may run over
 // several lines) of more than ROW_MAX_BYTES either, so memory stays bounded
 // whatever the file holds.
+//
+// A part of a table cut by files::tableRanges reads its rows as they read
+// within the whole file (their line numbers and messages too), the header
+// taken from the file's start.
 #pragma once
 
+#include "files/record_ranges.h"
 #include "files/text.h"
 
 #include <filesystem>
@@ -37,6 +42,8 @@ public:
     // cannot be opened or has no header line. displayName is the name
     // messages use (by default the path).
     bool open(const std::filesystem::path& path, std::string displayName = {});
+    // The same for the rows of one part (WHOLE_FILE: all of them).
+    bool open(const std::filesystem::path& path, const RecordRange& part, std::string displayName = {});
 
     const std::vector<std::string>& header() const { return header_; }
     long headerLine() const { return headerLine_; }
@@ -51,6 +58,8 @@ public:
 
 private:
     struct PARSER;
+    // Reads the header from lines, the file's first line that is not blank or a comment.
+    bool readHeader(LineReader& lines);
     // Reads lines into parser_ until a row is whole: ROW, END (no row begun) or ERROR.
     Result readRow(std::vector<std::string>& fields);
     Result fail(long line, const std::string& why);

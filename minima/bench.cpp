@@ -116,14 +116,22 @@ void BM_Synthetic200000Stars1Night(benchmark::State& state)
 void BM_CsvRealCatalogue30Nights(benchmark::State& state)
 {
     LOAD& load = realLoad();
+    minima::STARPOOL stars;
     std::vector<minima::EVENT> found;
     std::uint64_t order = 0;
     for (minima::TARGET t : load.targets) {
         t.order = order++;  // a total order, as the run gives its stars
+        const std::size_t before = found.size();
         minima::searchStar(load.sky, t, load.conditions, found);
+        const minima::EVENTSTAR* star = stars.add(t.name, static_cast<float>(t.ra_rad * 180 / std::numbers::pi),
+                                                  static_cast<float>(t.dec_rad * 180 / std::numbers::pi), 1);
+        for (std::size_t i = before; i < found.size(); ++i)
+            found[i].star = star;
     }
     std::sort(found.begin(), found.end(), minima::eventBefore);
-    const minima::EVENTS events(found.begin(), found.end());
+    minima::EVENTS events;
+    for (const minima::EVENT& e : found)
+        events.push_back(e);
     minima::RUNINFO run;
     run.site = siteA();
     run.nights = load.sky.nightsWithDark(run.settings.sunLimit_deg);
