@@ -9,9 +9,11 @@
 # catalogue of 2,000,000 stars for one night on all cores with its peak
 # memory; the small run of the example catalogue (CPU time); and zorv-a on
 # 200,000 stars for 30 nights on one core and on all cores, the report on
-# tmpfs (/dev/shm) and on disk (build/), the reports compared. The synthetic
-# catalogues and the table are made once under build/. Wall times on a
-# shared machine wander: run it twice.
+# tmpfs (/dev/shm) and on disk (build/), the reports compared, again on all
+# cores over the report of the run before, and on disk the time the disk
+# alone takes to write as many bytes. The synthetic catalogues and the table
+# are made once under build/. Wall times on a shared machine wander: run it
+# twice.
 # Usage: minima/measure.sh [BIN_DIR [OTHER_BIN_DIR]] (default build/bin)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,9 +44,10 @@ timed() {  # label star-nights command...: prints wall, CPU, star-nights per wal
         printf "  peak %6.1f MB\n", m / 1024 }'
 }
 
-zorvRun() {  # zorv-a folder jobs catalogue nights: one series of ALL days from 24 Dec 2026
-    local bin=$1 dir=$2 jobs=$3 catalogue=$4 nights=$5
-    rm -rf "$dir" && mkdir -p "$dir" && ln -sf "$catalogue" "$dir/stars.cat"
+zorvRun() {  # zorv-a folder jobs catalogue nights [over]: one series of ALL days from 24 Dec 2026,
+    # in a new folder, or with "over" in the folder as it is, over the report of the run before
+    local bin=$1 dir=$2 jobs=$3 catalogue=$4 nights=$5 over=${6:-}
+    [ -n "$over" ] || { rm -rf "$dir" && mkdir -p "$dir" && ln -sf "$catalogue" "$dir/stars.cat"; }
     (cd "$dir" && printf '\n\nA\n24 12 2026\n%s\n\n' "$nights" | "$bin/zorv-a" --jobs "$jobs" stars.cat > /dev/null)
 }
 
@@ -74,6 +77,17 @@ for bin in "${bins[@]}"; do
         done
         cmp -s "$where-1/stars.ZRV" "$where-$cores/stars.ZRV" && echo "  reports of 1 and $cores cores: the same" ||
             echo "  reports of 1 and $cores cores: DIFFER"
+        timed "zorv-a 200,000 x 30, $cores cores, over the last report, ${where%%/zorv*}" 6000000 \
+            bash -c "$(declare -f zorvRun); zorvRun '$bin' '$where-$cores' $cores '$s200k' 30 over"
+        # The disk alone for the same bytes, beside the runs: a floor for the
+        # run on disk, which must have them all on it before it ends. The
+        # pause lets the file system finish freeing the last report first.
+        if [ "$where" = "$here/build/measure/zorv-disk" ]; then
+            sync && sleep 5
+            blocks=$(( ($(stat -c %s "$where-$cores/stars.ZRV") + (4 << 20) - 1) / (4 << 20) ))
+            timed "the disk alone: as many bytes by dd, O_DIRECT" 0 \
+                dd if=/dev/zero of="$where-$cores/dd" bs=4M count="$blocks" oflag=direct conv=fsync
+        fi
         rm -rf "$where-1" "$where-$cores"
     done
 done
