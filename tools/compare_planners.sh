@@ -2,7 +2,8 @@
 # Compares the planners' outputs of two builds byte for byte: every format of
 # minima (text, wide text, CSV, JSON, ICS, HTML), as listed and as a plan
 # (--plan), on a catalogue for 30 nights at two sites and with each epoch
-# scale, and on a large catalogue (given as a fourth argument) for 3 nights;
+# scale, minima's text, CSV and JSON at one site on the catalogue written as
+# a table, and on a large catalogue (given as a fourth argument) for 3 nights;
 # and zorv's reports at all five sites in both modes (ONLY and ALL), on one
 # thread and on all cores. Used before a change to the planners' speed lands:
 # the new build must write what the old wrote.
@@ -58,6 +59,16 @@ for site in A C; do
                 done
             done
         done
+    done
+done
+
+# The same stars as the suite's elements table, which minima cuts by its rows.
+/usr/bin/python3 "$here/tools/two_line_to_table.py" "$catalogue" "$work/stars.csv"
+for format in text csv json; do
+    for jobs in 1 0; do
+        j=(); [ "$jobs" = 1 ] && j=(--jobs 1)
+        minimaBoth "table $format jobs ${jobs/0/all}" --site A --from 2026-12-24 --nights 30 --format "$format" "${j[@]}" \
+            "$work/stars.csv"
     done
 done
 
