@@ -17,7 +17,10 @@ namespace {
 
 constexpr std::size_t SCAN_BYTES = 64 * 1024;
 constexpr int CANDIDATES = 8;  // line starts a piece offers as cuts: one or two records' worth and room for blank lines
-constexpr std::size_t FIRST_BATCH = 32;  // pieces scanned before the cutting may stop: two a thread
+// Pieces scanned before the cutting may stop (16 MB in parts of 128 KB):
+// few enough that little of a huge line is read, enough that the threads
+// seldom wait at the end of a batch.
+constexpr std::size_t FIRST_BATCH = 128;
 
 // A line of a table up to its line end: whether its quotes are odd, and its
 // first byte that is neither blank nor tab (-1 for none).
