@@ -73,7 +73,7 @@ public:
         }
         return std::min(pos, size_);
     }
-    // The line from pos on, as nextTerminator finds its end.
+    // The line from pos on: its end as nextTerminator finds it, its quotes and its first byte of ink.
     LINESCAN scanLine(std::uint64_t pos, std::uint64_t limit)
     {
         LINESCAN line;
@@ -127,8 +127,7 @@ std::uint64_t pieceStart(Bytes& bytes, std::uint64_t nominalStart, std::uint64_t
         return 0;
     std::uint64_t q = nominalStart;
     while (q < nominalEnd && !surelyLineStart(bytes, q)) {
-        const int before = bytes.at(q - 1);
-        if (before == '\n' || before == '\r') {
+        if (bytes.at(q - 1) == '\r') {
             ++q;  // after a CR that a CR or an LF follows: the line end goes on
             continue;
         }
