@@ -117,7 +117,7 @@ void drawRow(plot::Svg& svg, const CHARTNIGHT& night, const CHARTROW& row, doubl
     const EVENT& e = *row.event;
     const double middle = top + ROW_PX / 2;
     const plot::TEXTSTYLE nameStyle(11.5, palette.text, plot::Anchor::end);
-    svg.text(NAMES_PX - 24, middle + 4, plot::firstCharacters(printable(e.star), NAME_CHARACTERS), nameStyle);
+    svg.text(NAMES_PX - 24, middle + 4, plot::firstCharacters(printable(e.star->name()), NAME_CHARACTERS), nameStyle);
     svg.text(NAMES_PX - 8, middle + 4, e.kind == Kind::primary ? "P" : "S",
              plot::TEXTSTYLE(11, palette.mutedText, plot::Anchor::end));
 
@@ -304,8 +304,8 @@ CHART chartOf(const SkyTable& sky, const LIMITS& limits, const RUNINFO& run, con
             continue;
         }
         TARGET target;
-        target.ra_rad = e.raJ2000_deg * RAD_PER_DEG;
-        target.dec_rad = e.decJ2000_deg * RAD_PER_DEG;
+        target.ra_rad = e.star->raJ2000_deg * RAD_PER_DEG;
+        target.dec_rad = e.star->decJ2000_deg * RAD_PER_DEG;
         target.s = direction(target.ra_rad, target.dec_rad);
         const TRACK track(sky, target, 0.5 * (night.from_jd + night.to_jd));
         CHARTROW row;

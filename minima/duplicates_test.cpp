@@ -1,5 +1,7 @@
 #include "minima/duplicates.h"
 
+#include "minima/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,7 +29,7 @@ minima::RUNRESULT resultOf(const std::vector<STAR>& stars)
         r.listed.push_back({order, s.name, minima::direction(1.0, 0.5 + s.decOffset_arcsec * ARCSEC_RAD)});
         for (double t : s.minima_jd) {
             minima::EVENT e;
-            e.star = s.name;
+            e.star = minima::testStar(s.name);
             e.order = order;
             e.minUtc_jd = t;
             r.events.push_back(e);

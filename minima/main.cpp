@@ -21,6 +21,10 @@
 #include <iostream>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // A run of at most this many nights over catalogues of fewer bytes than this
@@ -97,6 +101,12 @@ int main(int argc, char** argv)
         if (bytes < SMALL_RUN_BYTES)
             threads = 1;
     }
+#ifdef __GLIBC__
+    // One heap for all threads: the events the workers allocate are freed by
+    // the merge on this thread as it builds the sorted list, and must be
+    // reusable there, or a night of two million stars holds them twice.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     core::WorkerPool pool(threads);
 
     const auto started = std::chrono::steady_clock::now();
@@ -118,7 +128,8 @@ int main(int argc, char** argv)
                                options.settings.epochs, pool);
     const minima::LIMITS limits{options.settings, options.site.horizon};
     minima::RUNRESULT result;
-    const bool ok = minima::searchCatalogues(options.catalogues, options.tables, sky, limits, pool, result, message, progress);
+    const bool ok = minima::searchCatalogues(options.catalogues, options.tables, sky, limits, pool, result, message,
+                                             progress, options.verbose ? minima::MOST_DROPPED_NAMED : 0);
     if (progressShown)
         progressLine.rewriteLine(0, "");  // the line cleared for the messages after it
     for (const std::string& warning : result.warnings)

@@ -4,14 +4,16 @@
 # same run (the previous build, say): minima on the real catalogue (6,670
 # stars) for 30 nights on one core; minima and zorv-a on one core on a
 # synthetic catalogue of 200,000 stars for 3 nights (reading included), and
-# minima on all cores on the same; minima on a synthetic catalogue of
-# 2,000,000 stars for one night on all cores with its peak memory; the small
-# run of the example catalogue (CPU time); and zorv-a on 200,000 stars for 30
-# nights on one core and on all cores, the report on tmpfs (/dev/shm) and on
-# disk (build/), the reports compared, again on all cores over the report
-# of the run before, and on disk the time the disk alone takes to write as
-# many bytes. The synthetic catalogues are made once
-# under build/. Wall times on a shared machine wander: run it twice.
+# minima on all cores on the same; minima on the same stars as a table (the
+# suite's elements table) on one core and on all; minima on a synthetic
+# catalogue of 2,000,000 stars for one night on all cores with its peak
+# memory; the small run of the example catalogue (CPU time); and zorv-a on
+# 200,000 stars for 30 nights on one core and on all cores, the report on
+# tmpfs (/dev/shm) and on disk (build/), the reports compared, again on all
+# cores over the report of the run before, and on disk the time the disk
+# alone takes to write as many bytes. The synthetic catalogues and the table
+# are made once under build/. Wall times on a shared machine wander: run it
+# twice.
 # Usage: minima/measure.sh [BIN_DIR [OTHER_BIN_DIR]] (default build/bin)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +27,8 @@ for n in 200000 2000000; do
         /usr/bin/python3 "$here/examples/make_synthetic_catalogue.py" "$n" 1 "$here/build/measure/synthetic-$n.cat"
 done
 s200k=$here/build/measure/synthetic-200000.cat
+t200k=$here/build/measure/synthetic-200000.csv
+[ -s "$t200k" ] || /usr/bin/python3 "$here/tools/two_line_to_table.py" "$s200k" "$t200k"
 s2m=$here/build/measure/synthetic-2000000.cat
 
 timed() {  # label star-nights command...: prints wall, CPU, star-nights per wall second, peak memory
@@ -59,6 +63,10 @@ for bin in "${bins[@]}"; do
         bash -c "$(declare -f zorvRun); zorvRun '$bin' '$here/build/measure/zorv-disk' 1 '$s200k' 3"
     timed "minima 200,000 x 3 nights, $cores cores" 600000 \
         "$bin/minima" --site A --from 2026-12-24 --nights 3 --jobs "$cores" --format csv "$s200k"
+    for jobs in 1 "$cores"; do
+        timed "minima 200,000 as a table x 3 nights, $jobs cores" 600000 \
+            "$bin/minima" --site A --from 2026-12-24 --nights 3 --jobs "$jobs" --format csv "$t200k"
+    done
     timed "minima 2,000,000 x 1 night, $cores cores" 2000000 \
         "$bin/minima" --site A --from 2026-12-24 --nights 1 --jobs "$cores" --format csv "$s2m"
     timed "minima examples/binaries.cat (the small run)" 0 "$bin/minima" --site A "$here/examples/binaries.cat"

@@ -196,7 +196,7 @@ void appendRow(std::string& out, const RUNINFO& run, const EVENT& e)
     // Cells without closing tags (HTML allows it), to keep a page of
     // thousands of events small.
     out += "<tr><td>";
-    out += html(printable(e.star));
+    out += html(printable(e.star->name()));
     out += e.kind == Kind::primary ? "<td>P<td>" : "<td>S<td>";
     out += localMinute(zone, e.minUtc_jd);
     out += "<td>" + utcMinute(e.minUtc_jd);

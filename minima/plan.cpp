@@ -41,7 +41,7 @@ std::vector<std::size_t> bestSchedule(const std::vector<SLOT>& slots, double gap
 
 double planWeight_days(const EVENT& event)
 {
-    return event.priority * event.planObservable_days;
+    return event.star->priority * event.planObservable_days;
 }
 
 EVENTS planNights(const EVENTS& events, const SETTINGS& settings)

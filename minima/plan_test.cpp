@@ -1,5 +1,7 @@
 #include "minima/plan.h"
 
+#include "minima/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -75,7 +77,7 @@ TEST(Plan, NightByNightWithSlewAndWithoutTheUnpredictable)
     // unpredictable E worth more.
     auto event = [](const char* star, int night, double start, double end, double fraction) {
         minima::EVENT e;
-        e.star = star;
+        e.star = minima::testStar(star);
         e.night = night;
         e.spanStartUtc_jd = e.planStartUtc_jd = start;
         e.spanEndUtc_jd = e.planEndUtc_jd = end;
@@ -102,20 +104,20 @@ TEST(Plan, NightByNightWithSlewAndWithoutTheUnpredictable)
         settings.slew_min = c.slew_min;
         std::string names;
         for (const minima::EVENT& e : minima::planNights(withE, settings))
-            names += e.star;
+            names += e.star->name();
         EXPECT_EQ(names, c.names) << c.slew_min;
     }
     // Without the flag E, worth 3.5 h, takes D's place.
     std::string names;
     for (const minima::EVENT& e : minima::planNights(events, minima::SETTINGS{}))
-        names += e.star;
+        names += e.star->name();
     EXPECT_EQ(names, "BCE");
     // A priority tips the balance: A at twice the weight beats B and C.
     minima::EVENTS weighted = withE;
-    weighted[1].priority = 2;
+    weighted[1].star = minima::testStar("A", 2);
     names.clear();
     for (const minima::EVENT& e : minima::planNights(weighted, minima::SETTINGS{}))
-        names += e.star;
+        names += e.star->name();
     EXPECT_EQ(names, "AD");
 }
 

@@ -2,10 +2,13 @@
 
 #include "files/record_ranges.h"
 #include "files/stars.h"
+#include "core/units.h"
 #include "files/text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 namespace minima {
@@ -22,7 +25,17 @@ constexpr std::uint64_t PARTS_PER_THREAD = 8;
 
 // What one part of a catalogue gives.
 struct PARTRESULT {
-    std::vector<EVENT> events;
+    std::vector<EVENT> found;  // as the search finds them, star by star
+    EVENTS::RUN events;        // the same sorted by eventBefore
+    STARPOOL stars;            // the stars the events point to
+    // The stars with events as the search finds them: where their events
+    // start in found, their names in text.
+    struct PENDINGSTAR {
+        std::size_t firstEvent, nameAt, nameBytes;
+        float raJ2000_deg, decJ2000_deg, priority;
+    };
+    std::vector<PENDINGSTAR> pending;
+    std::string text;
     std::vector<LISTEDSTAR> listed;
     long read = 0;
     long dropped = 0;
@@ -33,10 +46,124 @@ struct PARTRESULT {
     std::vector<std::string> warnings;  // an incomplete record at the end of the data
 };
 
-void searchPart(const std::string& path, std::size_t catalogue, const files::TableOptions& tables,
-                const files::RecordRange& range, const SkyTable& sky, const CONDITIONS& conditions, PARTRESULT& r)
+// Sorts the events by eventBefore through a list of small keys, then moves
+// each once into its place in the sorted run: far fewer moves of whole
+// events than a sort of the events themselves.
+void sortInto(std::vector<EVENT>& found, EVENTS::RUN& sorted)
 {
-    r.events.clear();
+    struct KEY {
+        double minUtc_jd;
+        std::uint32_t index;
+    };
+    std::vector<KEY> keys(found.size());
+    sorted.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        keys[i] = {found[i].minUtc_jd, static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [&](const KEY& a, const KEY& b) {
+        if (a.minUtc_jd != b.minUtc_jd)
+            return a.minUtc_jd < b.minUtc_jd;
+        return eventBefore(found[a.index], found[b.index]);
+    });
+    for (const KEY& k : keys)
+        sorted.push_back(std::move(found[k.index]));
+    found = {};  // freed: a slot waiting for delivery holds its events once
+}
+
+// Merges sorted runs into one sorted list without moving an event: the
+// events are cut by time into spans of about equal counts, and each span's
+// order is found on one of the pool's threads.
+void mergeRuns(std::deque<EVENTS::RUN>&& runs, EVENTS& merged, core::WorkerPool& pool)
+{
+    constexpr std::size_t SAMPLES_PER_RUN = 16;
+    const std::size_t wanted = 4 * static_cast<std::size_t>(pool.threads());
+    std::vector<double> sample;
+    std::size_t total = 0;
+    for (const EVENTS::RUN& run : runs) {
+        total += run.size();
+        const std::size_t step = std::max<std::size_t>(1, run.size() / SAMPLES_PER_RUN);
+        for (std::size_t i = 0; i < run.size(); i += step)
+            sample.push_back(run[i].minUtc_jd);
+    }
+    std::sort(sample.begin(), sample.end());
+    // Span s holds the events from cuts[s] to before cuts[s + 1].
+    std::vector<double> cuts{-std::numeric_limits<double>::infinity()};
+    for (std::size_t s = 1; s < wanted && !sample.empty(); ++s) {
+        const double cut = sample[s * sample.size() / wanted];
+        if (cut > cuts.back())
+            cuts.push_back(cut);
+    }
+    cuts.push_back(std::numeric_limits<double>::infinity());
+    const std::size_t spans = cuts.size() - 1;
+    // Where each span starts in each run, and in the merged list.
+    std::vector<std::size_t> bounds(runs.size() * (spans + 1));
+    auto bound = [&](std::size_t run, std::size_t span) -> std::size_t& { return bounds[run * (spans + 1) + span]; };
+    pool.forEach(runs.size(), [&](std::size_t r) {
+        for (std::size_t s = 0; s < spans; ++s)
+            bound(r, s) = static_cast<std::size_t>(
+                std::lower_bound(runs[r].begin(), runs[r].end(), cuts[s],
+                                 [](const EVENT& e, double t) { return e.minUtc_jd < t; }) -
+                runs[r].begin());
+        bound(r, spans) = runs[r].size();
+    });
+    std::vector<std::size_t> spanStart(spans + 1, 0);
+    for (std::size_t s = 0; s < spans; ++s) {
+        spanStart[s + 1] = spanStart[s];
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            spanStart[s + 1] += bound(r, s + 1) - bound(r, s);
+    }
+    std::vector<EVENT*> order(total);
+    pool.forEach(spans, [&](std::size_t s) {
+        struct HEAD {
+            double minUtc_jd;
+            std::uint64_t order;
+            Kind kind;
+            std::uint32_t run;
+            EVENTS::RUN::iterator at, end;
+        };
+        auto after = [](const HEAD& a, const HEAD& b) {  // the heap's order: its top is the first event
+            if (a.minUtc_jd != b.minUtc_jd)
+                return a.minUtc_jd > b.minUtc_jd;
+            if (a.order != b.order)
+                return a.order > b.order;
+            if (a.kind != b.kind)
+                return a.kind > b.kind;
+            return a.run > b.run;
+        };
+        auto headOf = [](std::uint32_t run, EVENTS::RUN::iterator at, EVENTS::RUN::iterator end) {
+            return HEAD{at->minUtc_jd, at->order, at->kind, run, at, end};
+        };
+        std::vector<HEAD> heads;
+        for (std::uint32_t r = 0; r < runs.size(); ++r)
+            if (bound(r, s) < bound(r, s + 1)) {
+                const auto first = runs[r].begin() + static_cast<std::ptrdiff_t>(bound(r, s));
+                heads.push_back(headOf(r, first, first + static_cast<std::ptrdiff_t>(bound(r, s + 1) - bound(r, s))));
+            }
+        std::make_heap(heads.begin(), heads.end(), after);
+        std::size_t out = spanStart[s];
+        while (!heads.empty()) {
+            std::pop_heap(heads.begin(), heads.end(), after);
+            HEAD& h = heads.back();
+            order[out++] = &*h.at;
+            if (++h.at != h.end) {
+                h = headOf(h.run, h.at, h.end);
+                std::push_heap(heads.begin(), heads.end(), after);
+            } else {
+                heads.pop_back();
+            }
+        }
+    });
+    merged.adopt(std::move(runs), std::move(order));
+}
+
+void searchPart(const std::string& path, std::size_t catalogue, const files::TableOptions& tables,
+                const files::RecordRange& range, const SkyTable& sky, const CONDITIONS& conditions,
+                bool keepListed, std::size_t mostNamed, PARTRESULT& r)
+{
+    r.found.clear();
+    r.events = EVENTS::RUN{};
+    r.stars.clear();
+    r.pending.clear();
+    r.text.clear();
     r.listed.clear();
     r.read = r.dropped = 0;
     std::fill(std::begin(r.droppedFor), std::end(r.droppedFor), 0);
@@ -64,15 +191,37 @@ void searchPart(const std::string& path, std::size_t catalogue, const files::Tab
         if (!makeTarget(star, order, sky.site().latitude_deg, conditions.limits, target, &why)) {
             ++r.dropped;
             ++r.droppedFor[static_cast<int>(why)];
-            if (r.droppedStars.size() < MOST_DROPPED_NAMED)
+            if (r.droppedStars.size() < mostNamed)
                 r.droppedStars.push_back({star.name, catalogue, star.line, why});
             continue;
         }
-        const std::size_t before = r.events.size();
-        searchStar(sky, target, conditions, r.events);
-        if (r.events.size() > before)
-            r.listed.push_back({target.order, target.name, target.s});
+        const std::size_t before = r.found.size();
+        searchStar(sky, target, conditions, r.found);
+        if (r.found.size() > before) {
+            r.pending.push_back({before, r.text.size(), target.name.size(),
+                                 static_cast<float>(target.ra_rad / core::RAD_PER_DEG),
+                                 static_cast<float>(target.dec_rad / core::RAD_PER_DEG),
+                                 static_cast<float>(target.priority)});
+            r.text += target.name;
+            if (keepListed)
+                r.listed.push_back({target.order, {}, target.s});
+        }
     }
+    // The part's stars in one block of just their number, which their events then point to.
+    char* text = nullptr;
+    EVENTSTAR* stars = r.stars.addMany(r.pending.size(), r.text.size(), text);
+    if (!r.text.empty())
+        std::memcpy(text, r.text.data(), r.text.size());
+    for (std::size_t k = 0; k < r.pending.size(); ++k) {
+        const PARTRESULT::PENDINGSTAR& p = r.pending[k];
+        stars[k] = {text + p.nameAt, static_cast<std::uint32_t>(p.nameBytes), p.raJ2000_deg, p.decJ2000_deg, p.priority};
+        const std::size_t end = k + 1 < r.pending.size() ? r.pending[k + 1].firstEvent : r.found.size();
+        for (std::size_t i = p.firstEvent; i < end; ++i)
+            r.found[i].star = &stars[k];
+        if (keepListed)
+            r.listed[k].name = stars[k].name();
+    }
+    sortInto(r.found, r.events);
     if (reader.status() == files::StarReader::ERROR) {
         r.failed = true;
         r.error = reader.error();
@@ -94,40 +243,6 @@ const char* dropWords(DropReason reason)
 
 // Thrown by the delivery of a part that failed, to end the run there.
 struct PARTFAILED {};
-
-// Sorts the events by eventBefore through a list of small keys, then puts
-// each event in its place once: far fewer moves of whole events than a
-// sort of the events themselves, and a few megabytes beside them.
-void sortEvents(EVENTS& events)
-{
-    struct KEY {
-        double minUtc_jd;
-        std::size_t index;
-    };
-    std::vector<KEY> keys(events.size());
-    for (std::size_t i = 0; i < events.size(); ++i)
-        keys[i] = {events[i].minUtc_jd, i};
-    std::sort(keys.begin(), keys.end(), [&](const KEY& a, const KEY& b) {
-        if (a.minUtc_jd != b.minUtc_jd)
-            return a.minUtc_jd < b.minUtc_jd;
-        return eventBefore(events[a.index], events[b.index]);
-    });
-    // Place i takes the event keys[i] names; each cycle of the permutation is walked once.
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].index == i)
-            continue;
-        EVENT held = std::move(events[i]);
-        std::size_t at = i;
-        while (keys[at].index != i) {
-            const std::size_t from = keys[at].index;
-            events[at] = std::move(events[from]);
-            keys[at].index = at;
-            at = from;
-        }
-        events[at] = std::move(held);
-        keys[at].index = at;
-    }
-}
 
 }  // namespace
 
@@ -157,7 +272,7 @@ std::string droppedLine(const DROPPEDSTAR& star, const std::vector<std::string>&
 
 bool searchCatalogues(const std::vector<std::string>& catalogues, const files::TableOptions& tables,
                       const SkyTable& sky, const LIMITS& limits, core::WorkerPool& pool, RUNRESULT& result,
-                      std::string& error, const std::function<void(long)>& progress)
+                      std::string& error, const std::function<void(long)>& progress, std::size_t mostDroppedNamed)
 {
     result = RUNRESULT{};
     const CONDITIONS conditions(sky, limits);
@@ -167,11 +282,16 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
     // Two parts per thread done ahead of the one taken: their events wait in memory.
     const std::size_t ahead = 2 * static_cast<std::size_t>(pool.threads());
     std::vector<PARTRESULT> slots(ahead);
+    // Each part's events, sorted on its thread, wait as a run of their own
+    // for the one merge at the end.
+    std::deque<EVENTS::RUN> runs;
+    // The stars with events matter only for telling one catalogue's star from another's.
+    const bool keepListed = catalogues.size() > 1;
     // Each catalogue is cut into parts at record boundaries; the parts are
     // read and searched on the pool's threads and taken in catalogue order,
     // so the first bad record stops the run as it stops a single reader.
-    // The final sort by a total order (time, catalogue order, kind) makes
-    // the result independent of which thread finished first.
+    // The merge by a total order (time, catalogue order, kind) makes the
+    // result independent of which thread finished first.
     for (std::size_t c = 0; c < catalogues.size(); ++c) {
         std::error_code ec;
         const std::uint64_t size = std::filesystem::file_size(catalogues[c], ec);
@@ -186,7 +306,7 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
         try {
             pool.inOrder(
                 parts.size(), ahead,
-                [&](std::size_t k) { searchPart(catalogues[c], c, tables, parts[k], sky, conditions, slots[k % ahead]); },
+                [&](std::size_t k) { searchPart(catalogues[c], c, tables, parts[k], sky, conditions, keepListed, mostDroppedNamed, slots[k % ahead]); },
                 [&](std::size_t k) {
                     PARTRESULT& r = slots[k % ahead];
                     if (r.failed) {
@@ -198,21 +318,22 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
                     for (int k = 0; k < 4; ++k)
                         result.droppedFor[k] += r.droppedFor[k];
                     for (DROPPEDSTAR& d : r.droppedStars)
-                        if (result.dropped.size() < MOST_DROPPED_NAMED)
+                        if (result.dropped.size() < mostDroppedNamed)
                             result.dropped.push_back(std::move(d));
-                    std::move(r.events.begin(), r.events.end(), std::back_inserter(result.events));
-                    r.events = {};
+                    if (!r.events.empty())
+                        runs.push_back(std::move(r.events));
+                    r.events = EVENTS::RUN{};
+                    result.stars.absorb(std::move(r.stars));
                     std::move(r.listed.begin(), r.listed.end(), std::back_inserter(result.listed));
                     result.warnings.insert(result.warnings.end(), r.warnings.begin(), r.warnings.end());
                     if (progress)
                         progress(result.starsRead);
                 });
         } catch (const PARTFAILED&) {
-            result.events.clear();
             return false;
         }
     }
-    sortEvents(result.events);
+    mergeRuns(std::move(runs), result.events, pool);
     return true;
 }
 

@@ -26,13 +26,14 @@ constexpr std::size_t MOST_DROPPED_NAMED = 100000;
 // A star that has events in the run: what tells it from another catalogue's.
 struct LISTEDSTAR {
     std::uint64_t order = 0;  // as its events'
-    std::string name;
+    std::string_view name;    // the run's text, as its events'
     Vector3 s{};              // J2000 unit vector
 };
 
 struct RUNRESULT {
     EVENTS events;                 // sorted by eventBefore
-    std::vector<LISTEDSTAR> listed;  // the stars with events, in no particular order
+    STARPOOL stars;                // the stars the events point to, with the names the listed view
+    std::vector<LISTEDSTAR> listed;  // the stars with events, in no particular order; only with several catalogues
     std::vector<DUPLICATE> duplicates;  // as EVENT::duplicate points into it
     bool tablesRead = false;            // some catalogue was a table
     long starsRead = 0;
@@ -52,10 +53,13 @@ std::string droppedLine(const DROPPEDSTAR& star, const std::vector<std::string>&
 // `tables` says. False with the reader's message (file, line, field or
 // column) on a bad catalogue; nothing of the result is to be written then.
 // progress(starsRead) is called on the calling thread after every part of
-// a catalogue.
+// a catalogue. The first mostDroppedNamed stars left out are named in
+// result.dropped (0 when none will be shown: a night of two million stars
+// may leave out 700,000).
 bool searchCatalogues(const std::vector<std::string>& catalogues, const files::TableOptions& tables,
                       const SkyTable& sky, const LIMITS& limits, core::WorkerPool& pool, RUNRESULT& result,
                       std::string& error,
-                      const std::function<void(long)>& progress = {});
+                      const std::function<void(long)>& progress = {},
+                      std::size_t mostDroppedNamed = MOST_DROPPED_NAMED);
 
 }  // namespace minima

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -65,9 +67,71 @@ TEST(Run, SeveralCataloguesKeepTheirOrderForEqualTimes)
     for (std::size_t i = 0; i < once.events.size(); ++i) {
         EXPECT_EQ(twice.events[2 * i].order >> 40, 0u);
         EXPECT_EQ(twice.events[2 * i + 1].order >> 40, 1u);
-        EXPECT_EQ(twice.events[2 * i].star, once.events[i].star);
+        EXPECT_EQ(twice.events[2 * i].star->name(), once.events[i].star->name());
         EXPECT_EQ(twice.events[2 * i + 1].minUtc_jd, once.events[i].minUtc_jd);
     }
+}
+
+TEST(Run, PartsMergeIntoOneOrderWhateverTheThreads)
+{
+    // The example stars over and over: a catalogue of many parts whose events
+    // tie in time across parts, so that only the record order decides.
+    const std::string examples = std::string(SUITE_EXAMPLES) + "/binaries.cat";
+    std::ifstream in(examples, std::ios::binary);
+    const std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "minima_run_many_parts.cat";
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t copy = 0; copy < 120; ++copy)  // some 200 KB: a dozen parts and more
+            out << records;
+    }
+    Planned run;
+    run.limits.minAltitude_deg = 0;
+    run.limits.sunLimit_deg = 0;
+    minima::RUNRESULT one, many;
+    const std::string single = run.csv({path.string()}, 2, 1, one);
+    const std::string threaded = run.csv({path.string()}, 2, 7, many);
+    std::filesystem::remove(path);
+    ASSERT_GT(one.events.size(), 1000u);
+    EXPECT_TRUE(single == threaded) << "the CSV differs between 1 and 7 threads";
+    for (std::size_t i = 1; i < many.events.size(); ++i)
+        ASSERT_TRUE(minima::eventBefore(many.events[i - 1], many.events[i])) << i;  // a total order, no event twice
+}
+
+TEST(Run, EventsCarryTheirStarsNamePlaceAndPriority)
+{
+    // A table's priority column reaches every event of its star, each star held once for all its events.
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "minima_run_priority.csv";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Star,RAh,DE,T0,P,D,W\n";
+        out << "bet Per,3.136139,40.955556,2445641.5135,2.8673043,9.6,2.5\n";
+        out << "Short,3.136139,40.955556,2445641.3,0.4,2.0,\n";
+    }
+    files::TableOptions tables;
+    std::string message;
+    ASSERT_TRUE(files::parseColumnsOption("name=Star,ra=RAh,dec=DE,epoch=T0,period=P,duration=D,priority=W", tables,
+                                          message)) << message;
+    ASSERT_TRUE(files::parseTableUnitsOption("hours,hours", tables, message)) << message;
+    Planned run;
+    run.limits.minAltitude_deg = 0;
+    run.limits.sunLimit_deg = 0;
+    precise::leapSeconds();
+    core::WorkerPool pool(3);
+    const minima::SkyTable sky(run.site, 2026, 12, 24, 6, minima::EpochScale::hjdUtc, pool);
+    minima::RUNRESULT result;
+    ASSERT_TRUE(minima::searchCatalogues({path.string()}, tables, sky, run.limits, pool, result, message)) << message;
+    std::filesystem::remove(path);
+    std::map<std::string, const minima::EVENTSTAR*> stars;
+    for (const minima::EVENT& e : result.events) {
+        ASSERT_NE(e.star, nullptr);
+        auto [at, fresh] = stars.emplace(std::string(e.star->name()), e.star);
+        EXPECT_EQ(at->second, e.star) << "one star, one record: " << e.star->name();
+        EXPECT_EQ(e.star->priority, e.star->name() == "bet Per" ? 2.5f : 1.0f) << e.star->name();
+        EXPECT_NEAR(e.star->raJ2000_deg, 47.04, 0.01);
+        EXPECT_NEAR(e.star->decJ2000_deg, 40.96, 0.01);
+    }
+    EXPECT_EQ(stars.size(), 2u);
 }
 
 TEST(Run, BadRecordStopsWithFileLineAndField)
@@ -141,7 +205,7 @@ TEST(Run, ATableInPartsPlansAsOneRead)
         const minima::EVENT &a = one.events[e - 1], &b = one.events[e];
         if (a.minUtc_jd == b.minUtc_jd && a.kind == b.kind) {
             ++ties;
-            EXPECT_LT(std::stol(a.star.substr(1)), std::stol(b.star.substr(1)));
+            EXPECT_LT(std::stol(std::string(a.star->name().substr(1))), std::stol(std::string(b.star->name().substr(1))));
         }
     }
     EXPECT_GT(ties, 500);

@@ -512,7 +512,6 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
                     continue;
 
                 EVENT e;
-                e.star = target.name;
                 e.order = target.order;
                 e.cycle = static_cast<long long>(first) + i;
                 e.kind = branches[b].kind;
@@ -541,7 +540,6 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
                 }
                 e.window_s = static_cast<float>(window * core::SECONDS_PER_DAY);
                 e.unpredictable = unpredictable;
-                e.priority = static_cast<float>(target.priority);
                 const double transit = track->nextTransit_jd(spanStart);
                 if (transit <= spanEnd) {
                     e.meridianUtc_jd = transit;
@@ -561,8 +559,6 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
                 if (baselineFraction)
                     e.baselineFraction = static_cast<float>(*baselineFraction);
                 e.lightTime_s = lightTime;
-                e.raJ2000_deg = static_cast<float>(target.ra_rad / RAD_PER_DEG);
-                e.decJ2000_deg = static_cast<float>(target.dec_rad / RAD_PER_DEG);
                 out.push_back(std::move(e));
             }
         }

@@ -794,7 +794,6 @@ TEST(Search, StarFiltersOnKindMagnitudeAndDepth)
         f.target.starKind = c.star;
         f.target.magnitude = c.magnitude;
         f.target.depth_mag = c.depth;
-        f.target.priority = 2.5;
         minima::LIMITS limits;
         limits.kind = c.kind;
         limits.maxMagnitude = c.maxMagnitude;
@@ -803,9 +802,6 @@ TEST(Search, StarFiltersOnKindMagnitudeAndDepth)
         minima::searchStar(f.sky, f.target, minima::CONDITIONS(f.sky, limits), events);
         ASSERT_EQ(events.size(), c.listed ? 1u : 0u) << static_cast<int>(c.kind) << " " << c.magnitude.value_or(-1)
                                                      << " " << c.depth.value_or(-1);
-        if (c.listed) {
-            EXPECT_EQ(events[0].priority, 2.5f);
-        }
     }
 }
 

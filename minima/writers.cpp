@@ -253,7 +253,7 @@ void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, const
         appendFixed(scratch, v, decimals);
         visit(name, FIELD::number, scratch);
     };
-    scratch = printable(e.star);
+    scratch = printable(e.star->name());
     visit("star", FIELD::text, scratch);
     scratch.assign(1, e.kind == Kind::primary ? 'P' : 'S');
     visit("kind", FIELD::text, scratch);
@@ -596,10 +596,10 @@ std::string flagLetters(const EVENT& e)
 std::string narrowLine(const RUNINFO& run, const EVENT& e, const std::optional<CLOCKCHANGE>& change)
 {
     const std::string& zone = run.site.zone;
-    std::string name = fittedText(printable(e.star), TEXT_NAME_WIDTH);
+    std::string name = fittedText(printable(e.star->name()), TEXT_NAME_WIDTH);
     if (listedWithOtherElements(run, e)) {
         // The mark right after the name, cut a character shorter for it.
-        name = fittedText(printable(e.star), TEXT_NAME_WIDTH - 1);
+        name = fittedText(printable(e.star->name()), TEXT_NAME_WIDTH - 1);
         name.erase(name.find_last_not_of(' ') + 1);
         name = fittedText(name + DUPLICATE_MARK, TEXT_NAME_WIDTH);
     }    char line[256];
@@ -639,7 +639,7 @@ std::string planLine(const RUNINFO& run, const EVENT& e)
     char line[256];
     std::snprintf(line, sizeof line, PLAN_FORMAT, precise::localHhmm(zone, utc(e.planStartUtc_jd)).c_str(),
                   precise::localHhmm(zone, utc(e.planEndUtc_jd)).c_str(),
-                  fittedText(printable(e.star), TEXT_NAME_WIDTH).c_str(), e.kind == Kind::primary ? "P" : "S",
+                  fittedText(printable(e.star->name()), TEXT_NAME_WIDTH).c_str(), e.kind == Kind::primary ? "P" : "S",
                   precise::localHhmm(zone, utc(e.minUtc_jd)).c_str(), fixed(e.altMin_deg, 0).c_str(),
                   airmassText(e.airmassMin).c_str(), fixed(e.observableFraction, 2).c_str(),
                   e.baselineFraction ? fixed(*e.baselineFraction, 2).c_str() : "", fixed(e.moonSep_deg, 0).c_str(),
@@ -786,7 +786,7 @@ std::string uidOf(const RUNINFO& run, const EVENT& e)
             if (k != c && fileName(run.catalogues[k]) == catalogue)
                 catalogue = run.catalogues[c];
     }
-    return percentEncoded(catalogue) + "/" + percentEncoded(e.star) + "/" + (e.kind == Kind::primary ? "P" : "S") +
+    return percentEncoded(catalogue) + "/" + percentEncoded(e.star->name()) + "/" + (e.kind == Kind::primary ? "P" : "S") +
            std::to_string(e.cycle) + "@minima";
 }
 
@@ -884,7 +884,7 @@ std::string jsonRunOpening(const RUNINFO& run)
 std::string icsEvent(const RUNINFO& run, const EVENT& e, const std::string& stamp)
 {
     std::string s;
-    const std::string star = printable(e.star);
+    const std::string star = printable(e.star->name());
     s += icsLine("BEGIN:VEVENT");
     s += icsLine("UID:" + uidOf(run, e));
     s += icsLine("DTSTAMP:" + stamp);
@@ -917,9 +917,10 @@ bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, core::W
               const EMIT& emit)
 {
     // Events formatted by one thread in one go: a chunk of rows is some
-    // 100 KB of text, and two chunks per thread wait at most.
+    // 100 KB of text, and a chunk per thread and two more wait at most (all
+    // the events are held meanwhile).
     constexpr std::size_t CHUNK = 512;
-    const std::size_t ahead = 2 * static_cast<std::size_t>(pool.threads());
+    const std::size_t ahead = static_cast<std::size_t>(pool.threads()) + 2;
     std::vector<std::string> chunks(ahead);
     try {
         pool.inOrder(
@@ -950,7 +951,7 @@ bool writeTextOutput(const RUNINFO& run, const EVENTS& events, bool wide, core::
     std::size_t nameWidth = 4;
     if (wide)
         for (const EVENT& e : events)
-            nameWidth = std::max(nameWidth, printable(e.star).size());
+            nameWidth = std::max(nameWidth, printable(e.star->name()).size());
     for (std::size_t n = 0; n < run.nights.size(); ++n) {
         std::string s = "\n";
         s += nightLine(run, run.nights[n]);

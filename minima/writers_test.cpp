@@ -2,6 +2,8 @@
 
 #include "precise/precise.h"
 
+#include "minima/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <iomanip>
@@ -39,7 +41,7 @@ minima::RUNINFO runInfo()
 minima::EVENTS events()
 {
     minima::EVENT full;
-    full.star = "RZ Cas";
+    full.star = minima::testStar("RZ Cas");
     full.kind = minima::Kind::primary;
     full.minUtc_jd = MIN_JD;
     full.startUtc_jd = START_JD;
@@ -66,7 +68,7 @@ minima::EVENTS events()
 
 
     minima::EVENT bare = full;
-    bare.star = "V1, \"odd\"";
+    bare.star = minima::testStar("V1, \"odd\"");
     bare.kind = minima::Kind::secondary;
     bare.airmassMin.reset();
     bare.meridianUtc_jd.reset();
@@ -144,7 +146,7 @@ TEST(Writers, JsonHasTheSameFieldsWithNulls)
 TEST(Writers, TextFitsEightyColumnsAndShowsLocalMinutes)
 {
     minima::EVENTS list = events();
-    list[0].star = "A star with a very long name indeed";
+    list[0].star = minima::testStar("A star with a very long name indeed");
     const std::string text = minima::writeOutput(minima::Format::text, runInfo(), list, false);
     for (const std::string& line : lines(text, "\n"))
         EXPECT_LE(line.size(), 80u) << line;
@@ -173,8 +175,8 @@ TEST(Writers, TextCutsNamesByCharacters)
     // Names in UTF-8 cut to 14 characters, not bytes, and padded to them:
     // the columns after the name start at the same place in every row.
     minima::EVENTS list = events();
-    list[0].star = "\xce\xb2 Persei, the demon star";                    // beta: 2 bytes, 1 character
-    list[1].star = "\xe5\xa4\xa7\xe9\x99\xb5 Lyrae";                  // 2 characters of 3 bytes
+    list[0].star = minima::testStar("\xce\xb2 Persei, the demon star");                    // beta: 2 bytes, 1 character
+    list[1].star = minima::testStar("\xe5\xa4\xa7\xe9\x99\xb5 Lyrae");                  // 2 characters of 3 bytes
     list[1].duplicate = 0;  // not marked as in another catalogue
     const std::string text = minima::writeOutput(minima::Format::text, runInfo(), list, false);
     EXPECT_NE(text.find("\xce\xb2 Persei, the  P 17:21"), std::string::npos) << text;
@@ -188,7 +190,7 @@ TEST(Writers, TextMarksAStarListedFromEachCatalogue)
     // The second event's star is in the first catalogue with other elements:
     // the mark follows its name, cut a character shorter for it.
     minima::EVENTS list = events();
-    list[1].star = "\xe5\xa4\xa7\xe9\x99\xb5 Lyrae, a long name";
+    list[1].star = minima::testStar("\xe5\xa4\xa7\xe9\x99\xb5 Lyrae, a long name");
     const std::string text = minima::writeOutput(minima::Format::text, runInfo(), list, false);
     EXPECT_NE(text.find("\xe5\xa4\xa7\xe9\x99\xb5 Lyrae, a l* S 17:21"), std::string::npos) << text;
     EXPECT_NE(text.find("RZ Cas         P 17:21"), std::string::npos) << text;  // listed once: no mark
@@ -302,7 +304,7 @@ TEST(Writers, IcsUidsFromCatalogueStarAndCycle)
         run.catalogues = c.catalogues;
         run.duplicates.clear();
         minima::EVENT e = events()[0];
-        e.star = c.star;
+        e.star = minima::testStar(c.star);
         e.kind = c.kind;
         e.cycle = c.cycle;
         e.order = static_cast<std::uint64_t>(c.catalogue) << minima::ORDER_CATALOGUE_SHIFT;

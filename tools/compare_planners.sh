@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Compares the planners' outputs of two builds byte for byte: every format of
 # minima (text, wide text, CSV, JSON, ICS) on a catalogue for 30 nights at two
-# sites and with each epoch scale, and zorv's reports at all five sites in both
-# modes (ONLY and ALL), on one thread and on all cores. Used before a change
-# to the planners' speed lands: the new build must write what the old wrote.
+# sites and with each epoch scale, minima's text, CSV and JSON at one site on
+# the catalogue written as a table, and zorv's reports at all five sites in
+# both modes (ONLY and ALL), on one thread and on all cores. Used before a
+# change to the planners' speed lands: the new build must write what the old
+# wrote.
 # Usage: tools/compare_planners.sh OLD_BIN_DIR NEW_BIN_DIR [CATALOGUE]
 # (the catalogue defaults to real-all.cat under $SUITE_SHARED_DATA, else ../shared/data)
 # Prints one line per comparison and exits 1 when any output differs.
@@ -43,6 +45,22 @@ for site in A C; do
                 same "minima site $site $epochs $format jobs ${jobs/0/all} (stderr)" "$work/old.err" "$work/new.err"
             done
         done
+    done
+done
+
+# The same stars as the suite's elements table, which minima cuts by its rows.
+/usr/bin/python3 "$here/tools/two_line_to_table.py" "$catalogue" "$work/stars.csv"
+for format in text csv json; do
+    for jobs in 1 0; do
+        j=(); [ "$jobs" = 1 ] && j=(--jobs 1)
+        for side in old new; do
+            bin=$old; [ "$side" = new ] && bin=$new
+            "$bin/minima" --site A --from 2026-12-24 --nights 30 --format "$format" "${j[@]}" "$work/stars.csv" \
+                > "$work/$side.out" 2> "$work/$side.err"
+            echo "status $?" >> "$work/$side.err"
+        done
+        same "minima table $format jobs ${jobs/0/all}" "$work/old.out" "$work/new.out"
+        same "minima table $format jobs ${jobs/0/all} (stderr)" "$work/old.err" "$work/new.err"
     done
 done
 
