@@ -60,27 +60,25 @@ EVENTS& EVENTS::operator=(const EVENTS& other)
 
 void EVENTS::push_back(const EVENT& e)
 {
-    if (runs_.empty())
-        runs_.emplace_back();
-    order_.push_back(&runs_.back().emplace_back(e));
+    order_.push_back(&added_.emplace_back(e));
 }
 
 void EVENTS::push_back(EVENT&& e)
 {
-    if (runs_.empty())
-        runs_.emplace_back();
-    order_.push_back(&runs_.back().emplace_back(std::move(e)));
+    order_.push_back(&added_.emplace_back(std::move(e)));
 }
 
 void EVENTS::clear()
 {
     runs_.clear();
+    added_.clear();
     order_.clear();
 }
 
 void EVENTS::adopt(std::deque<RUN>&& runs, std::vector<EVENT*>&& order)
 {
     runs_ = std::move(runs);
+    added_.clear();
     order_ = std::move(order);
 }
 

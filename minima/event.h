@@ -138,7 +138,7 @@ struct DUPLICATE {
 // Events added one by one are held here too. Reads like a std::deque.
 class EVENTS {
 public:
-    using RUN = std::deque<EVENT>;  // its elements stay in place as it grows at its end
+    using RUN = std::vector<EVENT>;  // a part's events, held in just their room: adopted whole, never grown
     template <class E>
     class ITERATOR {
     public:
@@ -199,11 +199,13 @@ public:
     void push_back(EVENT&& e);
     void clear();
 
-    // Takes runs of events and the order of their events (each of them once).
+    // Takes runs of events and the order of their events (each of them
+    // once), in place of what it held.
     void adopt(std::deque<RUN>&& runs, std::vector<EVENT*>&& order);
 
 private:
-    std::deque<RUN> runs_;  // a deque of runs, so that no run moves as more are added
+    std::deque<RUN> runs_;
+    std::deque<EVENT> added_;  // the events added one by one: a deque's elements stay in place as it grows
     std::vector<EVENT*> order_;
 };
 

@@ -56,6 +56,7 @@ void sortInto(std::vector<EVENT>& found, EVENTS::RUN& sorted)
         std::uint32_t index;
     };
     std::vector<KEY> keys(found.size());
+    sorted.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i)
         keys[i] = {found[i].minUtc_jd, static_cast<std::uint32_t>(i)};
     std::sort(keys.begin(), keys.end(), [&](const KEY& a, const KEY& b) {
