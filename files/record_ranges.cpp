@@ -17,7 +17,10 @@ namespace {
 
 constexpr std::size_t SCAN_BYTES = 64 * 1024;
 constexpr int CANDIDATES = 8;  // line starts a piece offers as cuts: one or two records' worth and room for blank lines
-constexpr std::size_t FIRST_BATCH = 32;  // pieces scanned before the cutting may stop: two a thread
+// Pieces scanned before the cutting may stop (16 MB in parts of 128 KB):
+// few enough that little of a huge line is read, enough that the threads
+// seldom wait at the end of a batch.
+constexpr std::size_t FIRST_BATCH = 128;
 
 // A line of a table up to its line end: whether its quotes are odd, and its
 // first byte that is neither blank nor tab (-1 for none).
@@ -70,7 +73,7 @@ public:
         }
         return std::min(pos, size_);
     }
-    // The line from pos on, as nextTerminator finds its end.
+    // The line from pos on: its end as nextTerminator finds it, its quotes and its first byte of ink.
     LINESCAN scanLine(std::uint64_t pos, std::uint64_t limit)
     {
         LINESCAN line;
@@ -124,8 +127,7 @@ std::uint64_t pieceStart(Bytes& bytes, std::uint64_t nominalStart, std::uint64_t
         return 0;
     std::uint64_t q = nominalStart;
     while (q < nominalEnd && !surelyLineStart(bytes, q)) {
-        const int before = bytes.at(q - 1);
-        if (before == '\n' || before == '\r') {
+        if (bytes.at(q - 1) == '\r') {
             ++q;  // after a CR that a CR or an LF follows: the line end goes on
             continue;
         }

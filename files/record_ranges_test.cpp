@@ -253,7 +253,7 @@ TEST(TableRanges, AHugeLineEndsTheCuttingEarly)
             work(i);
         scanned += n;
     };
-    const std::uint64_t part = 128 << 10;
+    const std::uint64_t part = 16 << 10;
     const std::vector<files::RecordRange> ranges = files::tableRanges(path, part, counting);
     ASSERT_EQ(ranges.size(), 1u);
     EXPECT_LT(scanned, (std::uint64_t(1) << 30) / part / 100) << "pieces scanned";

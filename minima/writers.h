@@ -53,5 +53,7 @@ std::string isoLocalText(const std::string& zone, double utc_jd);
 // Text made safe for every output: control bytes and bytes that are not
 // part of valid UTF-8 become '?'.
 std::string printable(std::string_view text);
+// The same appended to s.
+void appendPrintable(std::string& s, std::string_view text);
 
 }  // namespace minima

@@ -115,6 +115,45 @@ TEST(Writers, CsvColumnsTimesAndEmptyFields)
               "2026-12-24T14:41:07Z,2026-12-24T18:01:07Z,,unpredictable,,,\"Other list, 2026.csv\",stars.cat");
 }
 
+// The numbers of the rows written digit by digit: every length of the
+// integer part (the count of digits crosses each power of ten), halves
+// away from zero, no "-0.000", and beyond 1e15 printf's own form.
+TEST(Writers, CsvNumbersAtEveryLength)
+{
+    struct CASE {
+        float lightTime_s;     // written with 3 decimals
+        float sigma_s;         // with 1
+        const char* light;
+        const char* sigma;
+    };
+    const CASE cases[] = {
+        {0.0f, 0.25f, "0.000", "0.3"},
+        {-0.0004f, 0.05f, "0.000", "0.1"},
+        {0.001f, 9.96f, "0.001", "10.0"},
+        {9.999f, 99.94f, "9.999", "99.9"},
+        {10.0f, 100.0f, "10.000", "100.0"},
+        {-99.9996f, 999.96f, "-100.000", "1000.0"},
+        {1000.0f, 1234567.0f, "1000.000", "1234567.0"},
+        {-1048576.0f, 1e13f, "-1048576.000", "9999999827968.0"},
+        {1e20f, -0.04f, "100000002004087734272.000", "0.0"},
+    };
+    for (const CASE& c : cases) {
+        minima::EVENT e = events().front();
+        e.lightTime_s = c.lightTime_s;
+        e.sigma_s = c.sigma_s;
+        const minima::EVENTS one{e};
+        const std::vector<std::string> rows = lines(minima::writeOutput(minima::Format::csv, runInfo(), one), "\r\n");
+        ASSERT_EQ(rows.size(), 2u);
+        std::vector<std::string> fields;
+        std::stringstream row(rows[1]);
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        ASSERT_GT(fields.size(), 18u);
+        EXPECT_EQ(fields[17], c.light) << c.lightTime_s;
+        EXPECT_EQ(fields[18], c.sigma) << c.sigma_s;
+    }
+}
+
 TEST(Writers, JsonHasTheSameFieldsWithNulls)
 {
     const std::string json = minima::writeOutput(minima::Format::json, runInfo(), events());
