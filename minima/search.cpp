@@ -190,6 +190,15 @@ bool TRACK::above(double utc_jd, double sinTrueAltitude) const
     return sinLat_ * sinDec_ + cosLat_ * cosDec_ * std::cos(H) >= sinTrueAltitude;
 }
 
+bool TRACK::mayBeAboveWithin(double utc_jd, double reach_days, double sinTrueAltitude) const
+{
+    // The sine of the altitude, A + B cos H, changes by at most B per radian
+    // of hour angle; 1e-9 more covers the rounding of above's own sum.
+    const double H = hourAngle0_rad_ + ROTATION_RAD_PER_DAY * (utc_jd - t0_jd_);
+    const double B = cosLat_ * cosDec_;
+    return sinLat_ * sinDec_ + B * std::cos(H) + B * ROTATION_RAD_PER_DAY * reach_days + 1e-9 >= sinTrueAltitude;
+}
+
 double TRACK::halfTimeAbove_days(double sinTrueAltitude) const
 {
     const double siderealDay = TWO_PI / ROTATION_RAD_PER_DAY;
@@ -230,11 +239,28 @@ CONDITIONS::CONDITIONS(const SkyTable& sky, const LIMITS& l) : limits(l)
     dark = sky.sunAtOrBelow(l.sunLimit_deg, first, last);
 }
 
+namespace {
+
+// How near the end of a span of darkness darkAt asks the Sun itself: far
+// more than the spans' ends are off (a step / 2^40, a nanosecond) and than
+// any crossing a piece between turning points could hide, days.
+constexpr double DARK_GUARD_DAYS = 1e-5;
+
+}  // namespace
+
+bool CONDITIONS::mayBeDarkWithin(double from_jd, double to_jd) const
+{
+    if (!(from_jd - DARK_GUARD_DAYS >= darkCovered.first && to_jd + DARK_GUARD_DAYS <= darkCovered.second))
+        return true;  // darkAt asks the Sun there
+    // The first span that ends at or after the start, widened by the guard.
+    const auto next = std::lower_bound(dark.begin(), dark.end(), from_jd - DARK_GUARD_DAYS,
+                                       [](const std::pair<double, double>& span, double t) { return span.second < t; });
+    return next != dark.end() && next->first - DARK_GUARD_DAYS <= to_jd;
+}
+
 bool CONDITIONS::darkAt(const SkyTable& sky, double utc_jd) const
 {
-    // Far more than the spans' ends are off (a step / 2^40, a nanosecond)
-    // and than any crossing a piece between turning points could hide, days.
-    constexpr double GUARD_DAYS = 1e-5;
+    constexpr double GUARD_DAYS = DARK_GUARD_DAYS;
     if (utc_jd >= darkCovered.first + GUARD_DAYS && utc_jd <= darkCovered.second - GUARD_DAYS) {
         // The first span that ends at or after the instant, and the one before it.
         const auto next = std::lower_bound(dark.begin(), dark.end(), utc_jd,
@@ -490,6 +516,7 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
         target.epoch_error_days > 0 || target.period_error_days > 0 || target.epoch_period_covariance_days2 != 0;
     // Formed once for all the nights' apparent places and Moon distances.
     const std::array<double, 3> icrs = icrsOf(target);
+    const double reach = sky.arrivalReach_days(target.scale);
 
     for (int n = 0; n < static_cast<int>(sky.nights().size()); ++n) {
         const double nightStart = sky.nightStart_jd(n), nightEnd = sky.nightEnd_jd(n);
@@ -507,12 +534,21 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
                 continue;
             for (long i = 0; i <= static_cast<long>(cycles); ++i) {
                 const double minimum = zero + (first + static_cast<double>(i)) * P;  // on the catalogue's time scale
+                // Its light arrives within `reach` of it: a minimum that cannot
+                // arrive within the night, or cannot be seen anywhere within
+                // that reach (the star far below the limit, the Sun far up),
+                // is passed over before its light time is solved for.
+                if (minimum + reach < nightStart || minimum - reach >= nightEnd)
+                    continue;
+                if (!track)
+                    track.emplace(sky, icrs.data(), 0.5 * (nightStart + nightEnd));
+                if (!limits.whole && (!track->mayBeAboveWithin(minimum, reach, conditions.sinTrueMinAltitude) ||
+                                      !conditions.mayBeDarkWithin(minimum - reach, minimum + reach)))
+                    continue;
                 double lightTime = 0;
                 const double minUtc = sky.arrivalUtc_jd(minimum, target.s, target.scale, lightTime);
                 if (minUtc < nightStart || minUtc >= nightEnd)
                     continue;
-                if (!track)
-                    track.emplace(sky, icrs.data(), 0.5 * (nightStart + nightEnd));
                 const OBSERVABILITY observable{sky, *track, conditions};
                 if (!limits.whole && !observable(minUtc))
                     continue;

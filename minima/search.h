@@ -26,6 +26,8 @@ struct CONDITIONS {
     // sky.sunAltitude_deg says: from the spans of `dark` where the instant
     // lies well inside or outside one, from the Sun itself near their ends.
     bool darkAt(const SkyTable& sky, double utc_jd) const;
+    // False only when darkAt is false at every instant within from..to.
+    bool mayBeDarkWithin(double from_jd, double to_jd) const;
     LIMITS limits;
     std::vector<std::pair<double, double>> dark;  // JD(UTC) spans, sorted, within darkCovered
     std::pair<double, double> darkCovered;         // the span where `dark` is known
@@ -82,6 +84,8 @@ public:
     bool withinHourAngles(double utc_jd, const HOURANGLELIMITS& reach) const;
     // Whether the true altitude is at least the one of the given sine.
     bool above(double utc_jd, double sinTrueAltitude) const;
+    // False only when above() is false at every instant within reach_days of utc_jd.
+    bool mayBeAboveWithin(double utc_jd, double reach_days, double sinTrueAltitude) const;
     // Half the time per sidereal day the star spends at or above a true
     // altitude, days, centred on each upper transit: 0 when never, a whole
     // sidereal day or more when always.

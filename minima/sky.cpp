@@ -108,6 +108,14 @@ SkyTable::SkyTable(const files::SiteSpec& site, int firstYear, int firstMonth, i
         for (std::size_t i = from; i < to + (to == count - 1 ? 1 : 0); ++i)
             tdbOffset_[i] += a + (b - a) * static_cast<double>(i - from) / static_cast<double>(to - from);
     }
+    double helio_s = 0, bary_s = 0, offset_s = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        helio_s = std::max(helio_s, std::hypot(helio_[i][0], helio_[i][1], helio_[i][2]));
+        bary_s = std::max(bary_s, std::hypot(bary_[i][0], bary_[i][1], bary_[i][2]));
+        offset_s = std::max(offset_s, std::fabs(tdbOffset_[i]));
+    }
+    helioReach_days_ = (helio_s + 1) / SECONDS_PER_DAY;
+    baryReach_days_ = (bary_s + offset_s + 1) / SECONDS_PER_DAY;
     findNights(site.zone, firstYear, firstMonth, firstDay, nights);
 }
 
@@ -258,7 +266,7 @@ inline double SkyTable::scaleOffset_s(double utc_jd, EpochScale scale) const
     return tdbOffset_[i] + u * (tdbOffset_[i + 1] - tdbOffset_[i]);
 }
 
-double SkyTable::lightTime_s(double utc_jd, const Vector3& s, EpochScale scale) const
+inline double SkyTable::lightTimeAt_s(double utc_jd, const Vector3& s, EpochScale scale) const
 {
     if (scale == EpochScale::jdUtc)
         return 0;
@@ -266,6 +274,11 @@ double SkyTable::lightTime_s(double utc_jd, const Vector3& s, EpochScale scale) 
         return exactLightTime_s(site_, utc_jd, s, scale);  // beyond the tables (the far end of a very long eclipse)
     const Vector3 v = observer_s(utc_jd, scale);
     return v[0] * s[0] + v[1] * s[1] + v[2] * s[2];
+}
+
+double SkyTable::lightTime_s(double utc_jd, const Vector3& s, EpochScale scale) const
+{
+    return lightTimeAt_s(utc_jd, s, scale);
 }
 
 double SkyTable::arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, EpochScale scale, double& lightTime_s) const
@@ -277,7 +290,7 @@ double SkyTable::arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, EpochS
     if (scale == EpochScale::jdUtc)
         return t;
     for (int i = 0; i < ARRIVAL_ROUNDS; ++i) {
-        lightTime_s = this->lightTime_s(t, s, scale);
+        lightTime_s = lightTimeAt_s(t, s, scale);
         t = catalogueTime_jd - (scaleOffset_s(t, scale) + lightTime_s) / SECONDS_PER_DAY;
     }
     return t;
@@ -291,7 +304,7 @@ std::pair<double, double> SkyTable::arrivalsUtc_jd(double first_jd, double secon
     if (scale != EpochScale::jdUtc)
         for (int i = 0; i < ARRIVAL_ROUNDS; ++i)
             for (int k = 0; k < 2; ++k)
-                t[k] = T[k] - (scaleOffset_s(t[k], scale) + lightTime_s(t[k], s, scale)) / SECONDS_PER_DAY;
+                t[k] = T[k] - (scaleOffset_s(t[k], scale) + lightTimeAt_s(t[k], s, scale)) / SECONDS_PER_DAY;
     return {t[0], t[1]};
 }
 

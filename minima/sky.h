@@ -167,6 +167,13 @@ public:
     // arrivalUtc_jd gives it: the steps of the one never wait for the
     // other's, so the processor works on both side by side.
     std::pair<double, double> arrivalsUtc_jd(double first_jd, double second_jd, const Vector3& s, EpochScale scale) const;
+    // The most an arrival within the run's nights lies from its instant on
+    // a scale, days: the observer's greatest distance from the Sun or the
+    // barycentre in light time, and TDB - UTC, with a second to spare.
+    double arrivalReach_days(EpochScale scale) const
+    {
+        return scale == EpochScale::jdUtc ? 0.0 : scale == EpochScale::bjdTdb ? baryReach_days_ : helioReach_days_;
+    }
     // The same on the run's own scale (the one the table was made for).
     double lightTime_s(double utc_jd, const Vector3& s) const { return lightTime_s(utc_jd, s, epochs_); }
     double arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, double& lightTime_s) const
@@ -189,6 +196,7 @@ private:
     template <int POINTS>
     static double interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd);
     Vector3 observer_s(double utc_jd, EpochScale scale) const;    // light-time vector, seconds per unit direction
+    double lightTimeAt_s(double utc_jd, const Vector3& s, EpochScale scale) const;  // lightTime_s, inlined in the loops
     double scaleOffset_s(double utc_jd, EpochScale scale) const;  // the scale minus UTC, seconds (TDB-UTC for BJD)
     void findNights(const std::string& zone, int year, int month, int day, int nights);
 
@@ -214,6 +222,7 @@ private:
     // instant in two cache lines).
     std::vector<Vector3> helio_, bary_;
     std::vector<double> tdbOffset_;                // TDB - UTC, seconds
+    double helioReach_days_ = 0, baryReach_days_ = 0;  // arrivalReach_days
     std::vector<NIGHT> nights_;
     std::vector<std::pair<double, double>> spans_;
 };

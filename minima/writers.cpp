@@ -214,7 +214,8 @@ std::size_t putIsoUtc(char* text, double utc_jd)
 // of its last offset: the events of a run fall in a few such spans, and
 // finding the zone by name for every event was a sixth of the work of a
 // large run.
-int zoneOffset_s(const std::string& zone, date::sys_seconds at)
+// With `known`, whether the zone database has the zone at all.
+int zoneOffset_s(const std::string& zone, date::sys_seconds at, bool* known = nullptr)
 {
     struct LAST {
         std::string name;
@@ -223,11 +224,15 @@ int zoneOffset_s(const std::string& zone, date::sys_seconds at)
         bool spanKnown = false;
     };
     thread_local LAST last;
+    if (known)
+        *known = true;
     if (!last.zone || last.name != zone) {
         try {
             last.zone = date::locate_zone(zone);
         } catch (const std::exception&) {
             last.zone = nullptr;
+            if (known)
+                *known = false;
             return 0;
         }
         last.name = zone;
@@ -239,6 +244,7 @@ int zoneOffset_s(const std::string& zone, date::sys_seconds at)
     }
     return static_cast<int>(last.span.offset.count());
 }
+
 
 // Writes "2026-12-24T19:21:07+03:00" into text (FIELD_ROOM bytes); returns
 // its length. The UTC form to the second moved by the zone's offset at that
@@ -285,6 +291,32 @@ std::string isoLocalText(const std::string& zone, double utc_jd)
 {
     char text[FIELD_ROOM];
     return std::string(text, putIsoLocal(text, zone, utc_jd));
+}
+
+// The UTC minute moved by the zone's offset at it. The library's own way (a calendar, a zone found by name and a
+// formatted stream for every time) was most of the writing of the text and
+// kept it from scaling with the threads; it stays for a zone under TZDIR
+// (read by the C library), an unknown zone and instants far from any run.
+std::string localHhmmText(const std::string& zone, double utc_jd)
+{
+    constexpr long long DAY_S = 86400;
+    const char* tzdir = std::getenv("TZDIR");
+    bool known = false;
+    if (utc_jd > 0 && utc_jd < 1e7 && !(tzdir && *tzdir)) {
+        const double unix_s = ((utc_jd - core::UNIX_EPOCH_JD) + 0.0) * core::SECONDS_PER_DAY;
+        const long long minute_s = static_cast<long long>(std::floor(unix_s / 60.0 + 0.5)) * 60;
+        const int offset_s = zoneOffset_s(zone, date::sys_seconds{std::chrono::seconds{minute_s}}, &known);
+        if (known) {
+            const long long local = minute_s + offset_s;
+            const long long ofDay = local - (local >= 0 ? local / DAY_S : -((-local + DAY_S - 1) / DAY_S)) * DAY_S;
+            char text[5];
+            putTwoDigits(text, static_cast<int>(ofDay / 3600));
+            text[2] = ':';
+            putTwoDigits(text + 3, static_cast<int>(ofDay / 60 % 60));
+            return std::string(text, sizeof text);
+        }
+    }
+    return precise::localHhmm(zone, utc(utc_jd));
 }
 
 namespace {
@@ -752,10 +784,10 @@ std::string narrowLine(const RUNINFO& run, const EVENT& e, const std::optional<C
     }    char line[256];
     std::snprintf(line, sizeof line, "%s %c %5s %5s %5s %3.0f %3.0f %3.0f %3.0f %5s %3.0f %4.2f %4.2f %5s %s",
                   name.c_str(), e.kind == Kind::primary ? 'P' : 'S',
-                  precise::localHhmm(zone, utc(e.minUtc_jd)).c_str(), precise::localHhmm(zone, utc(e.startUtc_jd)).c_str(),
-                  precise::localHhmm(zone, utc(e.endUtc_jd)).c_str(), e.altStart_deg, e.altMin_deg, e.altEnd_deg,
+                  localHhmmText(zone, e.minUtc_jd).c_str(), localHhmmText(zone, e.startUtc_jd).c_str(),
+                  localHhmmText(zone, e.endUtc_jd).c_str(), e.altStart_deg, e.altMin_deg, e.altEnd_deg,
                   e.azMin_deg, airmassText(e.airmassMin).c_str(), e.moonSep_deg, e.moonIllum, e.observableFraction,
-                  e.meridianUtc_jd ? precise::localHhmm(zone, utc(*e.meridianUtc_jd)).c_str() : "",
+                  e.meridianUtc_jd ? localHhmmText(zone, *e.meridianUtc_jd).c_str() : "",
                   flagLetters(e).c_str());
     std::string s = line;
     while (!s.empty() && s.back() == ' ')
@@ -784,10 +816,10 @@ std::string planLine(const RUNINFO& run, const EVENT& e)
 {
     const std::string& zone = run.site.zone;
     char line[256];
-    std::snprintf(line, sizeof line, PLAN_FORMAT, precise::localHhmm(zone, utc(e.planStartUtc_jd)).c_str(),
-                  precise::localHhmm(zone, utc(e.planEndUtc_jd)).c_str(),
+    std::snprintf(line, sizeof line, PLAN_FORMAT, localHhmmText(zone, e.planStartUtc_jd).c_str(),
+                  localHhmmText(zone, e.planEndUtc_jd).c_str(),
                   fittedText(printable(e.star->name()), TEXT_NAME_WIDTH).c_str(), e.kind == Kind::primary ? "P" : "S",
-                  precise::localHhmm(zone, utc(e.minUtc_jd)).c_str(), fixed(e.altMin_deg, 0).c_str(),
+                  localHhmmText(zone, e.minUtc_jd).c_str(), fixed(e.altMin_deg, 0).c_str(),
                   airmassText(e.airmassMin).c_str(), fixed(e.observableFraction, 2).c_str(),
                   e.baselineFraction ? fixed(*e.baselineFraction, 2).c_str() : "", fixed(e.moonSep_deg, 0).c_str(),
                   flagsText(e).c_str());
@@ -889,11 +921,17 @@ std::string icsTime(double jd)
 std::string icsText(const std::string& value)
 {
     std::string s;
-    for (char c : value) {
-        if (c == '\\' || c == ',' || c == ';')
+    s.reserve(value.size() + 8);
+    std::size_t from = 0;  // the text since the last escaped character, appended in one piece
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\\' || c == ',' || c == ';') {
+            s.append(value, from, i - from);
             s += '\\';
-        s += c;
+            from = i;
+        }
     }
+    s.append(value, from, std::string::npos);
     return s;
 }
 
@@ -901,18 +939,26 @@ std::string icsText(const std::string& value)
 // inside a UTF-8 sequence.
 std::string icsLine(const std::string& line)
 {
+    constexpr std::size_t OCTETS = 74;  // of a folded line before its CRLF, the blank of a continuation included
     std::string s;
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const bool continuation = (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
-        if (used >= 74 && !continuation) {
+    s.reserve(line.size() + 3 * (line.size() / (OCTETS - 1)) + 2);
+    std::size_t used = 0;  // octets on the current folded line
+    for (std::size_t i = 0; i < line.size();) {
+        // Up to the line's last octet, and on to the end of a UTF-8 sequence begun there.
+        std::size_t end = std::min(line.size(), i + (used < OCTETS ? OCTETS - used : 0));
+        while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+            ++end;
+        if (end == i) {
             s += "\r\n ";
             used = 1;
+            continue;
         }
-        s += line[i];
-        ++used;
+        s.append(line, i, end - i);
+        used += end - i;
+        i = end;
     }
-    return s + "\r\n";
+    s += "\r\n";
+    return s;
 }
 
 // Every byte but the unreserved characters of RFC 3986 as %XX, so that
@@ -1115,10 +1161,13 @@ bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, core::W
               const EMIT& emit)
 {
     // Events formatted by one thread in one go: a chunk of rows is some
-    // 100 KB of text, and a chunk per thread and two more wait at most (all
-    // the events are held meanwhile).
-    constexpr std::size_t CHUNK = 512;
-    const std::size_t ahead = static_cast<std::size_t>(pool.threads()) + 2;
+    // 100 KB of text, and two chunks per thread and two more wait at most
+    // (all the events are held meanwhile). The calling thread formats chunks
+    // too while it waits to hand on the next, and the others go on only
+    // within the window: one chunk per thread in it, of twice the rows, let
+    // them stand idle behind it (15 threads wrote in 14 ms, not 9).
+    constexpr std::size_t CHUNK = 256;
+    const std::size_t ahead = 2 * static_cast<std::size_t>(pool.threads()) + 2;
     std::vector<ROWTEXT> chunks(ahead);
     try {
         pool.inOrder(

@@ -316,6 +316,25 @@ TEST(Writers, IcsEventsFoldedAndStable)
     EXPECT_NE(ics.find("\r\nSUMMARY:RZ Cas primary minimum\r\n"), std::string::npos);
     EXPECT_NE(ics.find("\r\nSUMMARY:V1\\, \"odd\" secondary minimum\r\n"), std::string::npos) << ics;
     EXPECT_EQ(ics, minima::writeOutput(minima::Format::ics, runInfo(), events()));
+    // Names of two-byte characters fold between characters, never within
+    // one, at every place of the fold.
+    for (int length = 30; length < 34; ++length) {
+        std::string name;
+        for (int k = 0; k < length; ++k)
+            name += "\xC3\xA9";  // e acute
+        minima::EVENT e = events().front();
+        e.star = minima::testStar(name);
+        const std::string one = minima::writeOutput(minima::Format::ics, runInfo(), minima::EVENTS{e});
+        for (const std::string& row : lines(one, "\r\n")) {
+            EXPECT_LE(row.size(), 75u) << row;
+            ASSERT_FALSE(row.empty());
+            EXPECT_NE(static_cast<unsigned char>(row[row[0] == ' ' ? 1 : 0]) & 0xC0, 0x80) << row;
+        }
+        std::string unfoldedOne = one;
+        for (std::size_t at; (at = unfoldedOne.find("\r\n ")) != std::string::npos;)
+            unfoldedOne.erase(at, 3);
+        EXPECT_NE(unfoldedOne.find("\r\nSUMMARY:" + name + " primary minimum\r\n"), std::string::npos) << one;
+    }
 }
 
 TEST(Writers, IcsUidsFromCatalogueStarAndCycle)
@@ -387,7 +406,9 @@ TEST(Writers, IsoTextsAreTheLibrarysOwn)
         for (double jd : instants) {
             EXPECT_EQ(minima::isoUtcText(jd), precise::isoUtc({jd, 0.0})) << jd;
             EXPECT_EQ(minima::isoLocalText(zone, jd), precise::isoLocal(zone, {jd, 0.0})) << zone << " " << jd;
+            EXPECT_EQ(minima::localHhmmText(zone, jd), precise::localHhmm(zone, {jd, 0.0})) << zone << " " << jd;
         }
+    EXPECT_EQ(minima::localHhmmText("Nowhere/Such", 2461399.18), precise::localHhmm("Nowhere/Such", {2461399.18, 0.0}));
     // A sweep over 1990..2060 in steps that land on every part of the second
     // and of the day, leap-second days among them.
     int differences = 0;
@@ -404,9 +425,14 @@ TEST(Writers, IsoTextsAreTheLibrarysOwn)
                 << change << " " << s;
     // The offset is added in whole seconds: added to the JD it once rounded
     // an instant near 2023-10-22T10:17:51.5Z to the other second.
-    for (double jd = 2458849.5; jd < 2462502.5; jd += 0.0731843291)
+    for (double jd = 2458849.5; jd < 2462502.5; jd += 0.0731843291) {
         EXPECT_EQ(minima::isoLocalText("Europe/Prague", jd), precise::isoLocal("Europe/Prague", {jd, 0.0}))
             << std::setprecision(17) << jd;
+        // Minutes to the nearest, halves up, across the same changes.
+        for (const char* zone : {"Europe/Prague", "Asia/Kathmandu"})
+            EXPECT_EQ(minima::localHhmmText(zone, jd + 29.5 / 86400), precise::localHhmm(zone, {jd + 29.5 / 86400, 0.0}))
+                << zone << " " << std::setprecision(17) << jd;
+    }
     for (double jd : {2457754.5 - 0.3 / 86400, 2457754.5 - 1.2 / 86400, 2457754.5 + 0.4 / 86400, 2457204.5 - 0.7 / 86400})
         EXPECT_EQ(minima::isoUtcText(jd), precise::isoUtc({jd, 0.0})) << jd;  // around the leap seconds of 2016 and 2015
 }
