@@ -108,6 +108,56 @@ TEST(SkyTable, LightTimeAndArrivalAgreeWithTheLibrary)
     }
 }
 
+// The search passes a minimum over, before solving its light time, when
+// its arrival cannot be dark or have the star above the limit: so the
+// arrival must lie within the reach, and "cannot" must hold at every
+// instant the reach spans, the ends of the dark spans and the star's
+// crossings of the limit included.
+TEST(SkyTable, PassedOverOnlyWhatCannotBeSeen)
+{
+    precise::leapSeconds();
+    for (minima::EpochScale scale : {minima::EpochScale::hjdUtc, minima::EpochScale::bjdTdb, minima::EpochScale::jdUtc}) {
+        const minima::SkyTable sky(siteA(), 2026, 12, 24, 3, scale, fourThreads());
+        const minima::CONDITIONS conditions(sky, {});
+        const double reach = sky.arrivalReach_days(scale);
+        EXPECT_LT(reach, 600.0 / 86400);  // some 500 s of light time and 69 s of TDB - UTC at most
+        for (double dec : {-0.5, 0.2, 0.9, 1.5}) {
+            minima::TARGET target;
+            target.ra_rad = 1.3;
+            target.dec_rad = dec;
+            target.s = minima::direction(target.ra_rad, target.dec_rad);
+            const minima::TRACK track(sky, target, 0.5 * (sky.nightStart_jd(1) + sky.nightEnd_jd(1)));
+            int passedOver = 0;
+            for (double t = sky.nightStart_jd(0) - 0.1; t < sky.nightEnd_jd(2) + 0.1; t += 1.7 / 1440) {
+                double applied = 0;
+                const double arrival = sky.arrivalUtc_jd(t, target.s, scale, applied);
+                EXPECT_LE(std::fabs(arrival - t), reach) << t;
+                const bool starUp = track.mayBeAboveWithin(t, reach, conditions.sinTrueMinAltitude);
+                const bool dark = conditions.mayBeDarkWithin(t - reach, t + reach);
+                passedOver += !starUp || !dark;
+                for (int k = -20; k <= 20; ++k) {
+                    const double u = t + reach * k / 20.0;
+                    if (!starUp) {
+                        EXPECT_FALSE(track.above(u, conditions.sinTrueMinAltitude)) << t << " " << k;
+                    }
+                    if (!dark) {
+                        EXPECT_FALSE(conditions.darkAt(sky, u)) << t << " " << k;
+                    }
+                }
+            }
+            EXPECT_GT(passedOver, 0);  // the bounds do pass instants over
+        }
+        // Darkness from the spans is the Sun's own answer, next to their ends too.
+        const double limit = conditions.limits.sunLimit_deg;
+        for (double t = sky.nightStart_jd(0) - 0.1; t < sky.nightEnd_jd(2) + 0.1; t += 0.37 / 1440)
+            EXPECT_EQ(conditions.darkAt(sky, t), sky.sunAltitude_deg(t) <= limit) << t;
+        for (const auto& [from, to] : conditions.dark)
+            for (double d : {-1e-4, -2e-5, -1e-6, 0.0, 1e-6, 2e-5, 1e-4})
+                for (double end : {from, to})
+                    EXPECT_EQ(conditions.darkAt(sky, end + d), sky.sunAltitude_deg(end + d) <= limit) << end << " " << d;
+    }
+}
+
 TEST(SkyTable, SunAndMoonBetweenTheGridInstants)
 {
     precise::leapSeconds();
