@@ -3,13 +3,17 @@
 // over 30 nights and for synthetic stars (random positions over the sky,
 // periods log-uniform in 0.2..20 days, eclipses 4..14 per cent of the
 // period, half with a secondary) over one night, at site A with the default
-// limits. The whole program is timed by measure.sh.
+// limits. And the writing alone: the real catalogue's events of 30 nights
+// as CSV, rows per second on 1 and on 15 threads. The whole program is
+// timed by measure.sh.
 // Run: minima_bench [--benchmark_filter=...]
 #include "files/stars.h"
 #include "minima/search.h"
+#include "minima/writers.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -107,8 +111,46 @@ void BM_Synthetic200000Stars1Night(benchmark::State& state)
     searchAll(state, syntheticLoad(), 200000, 1);
 }
 
+// The real catalogue's events of 30 nights written as CSV on state.range(0)
+// threads, the text handed to a sink that only counts it.
+void BM_CsvRealCatalogue30Nights(benchmark::State& state)
+{
+    LOAD& load = realLoad();
+    minima::STARPOOL stars;
+    std::vector<minima::EVENT> found;
+    std::uint64_t order = 0;
+    for (minima::TARGET t : load.targets) {
+        t.order = order++;  // a total order, as the run gives its stars
+        const std::size_t before = found.size();
+        minima::searchStar(load.sky, t, load.conditions, found);
+        const minima::EVENTSTAR* star = stars.add(t.name, static_cast<float>(t.ra_rad * 180 / std::numbers::pi),
+                                                  static_cast<float>(t.dec_rad * 180 / std::numbers::pi), 1);
+        for (std::size_t i = before; i < found.size(); ++i)
+            found[i].star = star;
+    }
+    std::sort(found.begin(), found.end(), minima::eventBefore);
+    minima::EVENTS events;
+    for (const minima::EVENT& e : found)
+        events.push_back(e);
+    minima::RUNINFO run;
+    run.site = siteA();
+    run.nights = load.sky.nightsWithDark(run.settings.sunLimit_deg);
+    run.catalogues = {"real-all.cat"};
+    core::WorkerPool pool(static_cast<unsigned>(state.range(0)));
+    std::size_t bytes = 0;
+    const minima::EMIT count = [&](std::string_view piece) {
+        bytes += piece.size();
+        return true;
+    };
+    for (auto _ : state)
+        minima::writeOutput(minima::Format::csv, run, events, false, pool, count);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
 }  // namespace
 
+BENCHMARK(BM_CsvRealCatalogue30Nights)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RealCatalogue30Nights)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Synthetic200000Stars1Night)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

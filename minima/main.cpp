@@ -21,9 +21,6 @@
 #include <iostream>
 #include <thread>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -101,12 +98,6 @@ int main(int argc, char** argv)
         if (bytes < SMALL_RUN_BYTES)
             threads = 1;
     }
-#ifdef __GLIBC__
-    // One heap for all threads: the events the workers allocate are freed by
-    // the merge on this thread as it builds the sorted list, and must be
-    // reusable there, or a night of two million stars holds them twice.
-    mallopt(M_ARENA_MAX, 1);
-#endif
     core::WorkerPool pool(threads);
 
     const auto started = std::chrono::steady_clock::now();

@@ -79,15 +79,6 @@ for bin in "${bins[@]}"; do
             echo "  reports of 1 and $cores cores: DIFFER"
         timed "zorv-a 200,000 x 30, $cores cores, over the last report, ${where%%/zorv*}" 6000000 \
             bash -c "$(declare -f zorvRun); zorvRun '$bin' '$where-$cores' $cores '$s200k' 30 over"
-        # The disk alone for the same bytes, beside the runs: a floor for the
-        # run on disk, which must have them all on it before it ends. The
-        # pause lets the file system finish freeing the last report first.
-        if [ "$where" = "$here/build/measure/zorv-disk" ]; then
-            sync && sleep 5
-            blocks=$(( ($(stat -c %s "$where-$cores/stars.ZRV") + (4 << 20) - 1) / (4 << 20) ))
-            timed "the disk alone: as many bytes by dd, O_DIRECT" 0 \
-                dd if=/dev/zero of="$where-$cores/dd" bs=4M count="$blocks" oflag=direct conv=fsync
-        fi
         rm -rf "$where-1" "$where-$cores"
     done
 done

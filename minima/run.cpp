@@ -70,8 +70,9 @@ void sortInto(std::vector<EVENT>& found, EVENTS::RUN& sorted)
 }
 
 // Merges sorted runs into one sorted list without moving an event: the
-// events are cut by time into spans of about equal counts, and each span's
-// order is found on one of the pool's threads.
+// events are cut by time into spans of about equal counts (the runs' sorting
+// makes the cutting cheap), and each span is sorted on one of the pool's
+// threads. Equal times keep the catalogue order, then primary first.
 void mergeRuns(std::deque<EVENTS::RUN>&& runs, EVENTS& merged, core::WorkerPool& pool)
 {
     constexpr std::size_t SAMPLES_PER_RUN = 16;
@@ -113,44 +114,30 @@ void mergeRuns(std::deque<EVENTS::RUN>&& runs, EVENTS& merged, core::WorkerPool&
     }
     std::vector<EVENT*> order(total);
     pool.forEach(spans, [&](std::size_t s) {
-        struct HEAD {
+        // A span's few thousand events from every run, sorted as one: far
+        // cheaper than a heap over a thousand runs.
+        struct KEY {
             double minUtc_jd;
             std::uint64_t order;
             Kind kind;
-            std::uint32_t run;
-            EVENTS::RUN::iterator at, end;
+            EVENT* event;
         };
-        auto after = [](const HEAD& a, const HEAD& b) {  // the heap's order: its top is the first event
+        std::vector<KEY> keys;
+        keys.reserve(spanStart[s + 1] - spanStart[s]);
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            for (std::size_t i = bound(r, s); i < bound(r, s + 1); ++i) {
+                EVENT& e = runs[r][i];
+                keys.push_back({e.minUtc_jd, e.order, e.kind, &e});
+            }
+        std::sort(keys.begin(), keys.end(), [](const KEY& a, const KEY& b) {
             if (a.minUtc_jd != b.minUtc_jd)
-                return a.minUtc_jd > b.minUtc_jd;
+                return a.minUtc_jd < b.minUtc_jd;
             if (a.order != b.order)
-                return a.order > b.order;
-            if (a.kind != b.kind)
-                return a.kind > b.kind;
-            return a.run > b.run;
-        };
-        auto headOf = [](std::uint32_t run, EVENTS::RUN::iterator at, EVENTS::RUN::iterator end) {
-            return HEAD{at->minUtc_jd, at->order, at->kind, run, at, end};
-        };
-        std::vector<HEAD> heads;
-        for (std::uint32_t r = 0; r < runs.size(); ++r)
-            if (bound(r, s) < bound(r, s + 1)) {
-                const auto first = runs[r].begin() + static_cast<std::ptrdiff_t>(bound(r, s));
-                heads.push_back(headOf(r, first, first + static_cast<std::ptrdiff_t>(bound(r, s + 1) - bound(r, s))));
-            }
-        std::make_heap(heads.begin(), heads.end(), after);
-        std::size_t out = spanStart[s];
-        while (!heads.empty()) {
-            std::pop_heap(heads.begin(), heads.end(), after);
-            HEAD& h = heads.back();
-            order[out++] = &*h.at;
-            if (++h.at != h.end) {
-                h = headOf(h.run, h.at, h.end);
-                std::push_heap(heads.begin(), heads.end(), after);
-            } else {
-                heads.pop_back();
-            }
-        }
+                return a.order < b.order;
+            return a.kind < b.kind;
+        });
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            order[spanStart[s] + i] = keys[i].event;
     });
     merged.adopt(std::move(runs), std::move(order));
 }

@@ -3,8 +3,12 @@
 #include "core/eclipse.h"
 #include "core/units.h"
 
+#include <erfa.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -116,13 +120,29 @@ bool makeTarget(const files::StarRecord& star, std::uint64_t order, double latit
     return true;
 }
 
+namespace {
+
+// The star's ICRS unit vector as the library forms it.
+std::array<double, 3> icrsOf(const TARGET& target)
+{
+    std::array<double, 3> icrs{};
+    eraS2c(target.ra_rad, target.dec_rad, icrs.data());
+    return icrs;
+}
+
+}  // namespace
+
 TRACK::TRACK(const SkyTable& sky, const TARGET& target, double nearUtc_jd)
+    : TRACK(sky, icrsOf(target).data(), nearUtc_jd)
+{
+}
+
+TRACK::TRACK(const SkyTable& sky, const double icrs[3], double nearUtc_jd)
 {
     const precise::SkyAt& at = sky.skyNear(nearUtc_jd);
-    const precise::Horizontal h = at.star(target.ra_rad, target.dec_rad, precise::Refraction::none);
-    const double lat = sky.site().latitude_deg * RAD_PER_DEG;
-    sinLat_ = std::sin(lat);
-    cosLat_ = std::cos(lat);
+    const precise::Horizontal h = at.star(icrs, precise::Refraction::none);
+    sinLat_ = sky.sinLatitude();
+    cosLat_ = sky.cosLatitude();
     // The apparent declination from the unrefracted altitude and azimuth.
     const double alt = h.altitude_deg * RAD_PER_DEG, az = h.azimuth_deg * RAD_PER_DEG;
     sinDec_ = std::clamp(sinLat_ * std::sin(alt) + cosLat_ * std::cos(alt) * std::cos(az), -1.0, 1.0);
@@ -143,6 +163,14 @@ TRACK::POSITION TRACK::at(double utc_jd) const
     return {trueAltitude_deg + precise::bennettRefraction_deg(trueAltitude_deg), az};
 }
 
+double TRACK::altitude_deg(double utc_jd) const
+{
+    const double H = hourAngle0_rad_ + ROTATION_RAD_PER_DAY * (utc_jd - t0_jd_);
+    const double sinAlt = std::clamp(sinLat_ * sinDec_ + cosLat_ * cosDec_ * std::cos(H), -1.0, 1.0);
+    const double trueAltitude_deg = std::asin(sinAlt) / RAD_PER_DEG;
+    return trueAltitude_deg + precise::bennettRefraction_deg(trueAltitude_deg);
+}
+
 double TRACK::nextTransit_jd(double utc_jd) const
 {
     const double turns = std::ceil((hourAngle0_rad_ + ROTATION_RAD_PER_DAY * (utc_jd - t0_jd_)) / TWO_PI);
@@ -160,6 +188,15 @@ bool TRACK::above(double utc_jd, double sinTrueAltitude) const
 {
     const double H = hourAngle0_rad_ + ROTATION_RAD_PER_DAY * (utc_jd - t0_jd_);
     return sinLat_ * sinDec_ + cosLat_ * cosDec_ * std::cos(H) >= sinTrueAltitude;
+}
+
+bool TRACK::mayBeAboveWithin(double utc_jd, double reach_days, double sinTrueAltitude) const
+{
+    // The sine of the altitude, A + B cos H, changes by at most B per radian
+    // of hour angle; 1e-9 more covers the rounding of above's own sum.
+    const double H = hourAngle0_rad_ + ROTATION_RAD_PER_DAY * (utc_jd - t0_jd_);
+    const double B = cosLat_ * cosDec_;
+    return sinLat_ * sinDec_ + B * std::cos(H) + B * ROTATION_RAD_PER_DAY * reach_days + 1e-9 >= sinTrueAltitude;
 }
 
 double TRACK::halfTimeAbove_days(double sinTrueAltitude) const
@@ -204,6 +241,44 @@ CONDITIONS::CONDITIONS(const SkyTable& sky, const LIMITS& l) : limits(l)
 
 namespace {
 
+// How near the end of a span of darkness darkAt asks the Sun itself: far
+// more than the spans' ends are off (a step / 2^40, a nanosecond) and than
+// any crossing a piece between turning points could hide, days.
+constexpr double DARK_GUARD_DAYS = 1e-5;
+
+}  // namespace
+
+bool CONDITIONS::mayBeDarkWithin(double from_jd, double to_jd) const
+{
+    if (!(from_jd - DARK_GUARD_DAYS >= darkCovered.first && to_jd + DARK_GUARD_DAYS <= darkCovered.second))
+        return true;  // darkAt asks the Sun there
+    // The first span that ends at or after the start, widened by the guard.
+    const auto next = std::lower_bound(dark.begin(), dark.end(), from_jd - DARK_GUARD_DAYS,
+                                       [](const std::pair<double, double>& span, double t) { return span.second < t; });
+    return next != dark.end() && next->first - DARK_GUARD_DAYS <= to_jd;
+}
+
+bool CONDITIONS::darkAt(const SkyTable& sky, double utc_jd) const
+{
+    constexpr double GUARD_DAYS = DARK_GUARD_DAYS;
+    if (utc_jd >= darkCovered.first + GUARD_DAYS && utc_jd <= darkCovered.second - GUARD_DAYS) {
+        // The first span that ends at or after the instant, and the one before it.
+        const auto next = std::lower_bound(dark.begin(), dark.end(), utc_jd,
+                                           [](const std::pair<double, double>& span, double t) { return span.second < t; });
+        const bool inside = next != dark.end() && next->first <= utc_jd;
+        double clearance = std::numeric_limits<double>::infinity();  // to the nearest end, days
+        if (next != dark.end())
+            clearance = inside ? std::min(utc_jd - next->first, next->second - utc_jd) : next->first - utc_jd;
+        if (!inside && next != dark.begin())
+            clearance = std::min(clearance, utc_jd - std::prev(next)->second);
+        if (clearance > GUARD_DAYS)
+            return inside;
+    }
+    return sky.sunAltitude_deg(utc_jd) <= limits.sunLimit_deg;
+}
+
+namespace {
+
 // Whether the star can be observed at an instant under the limits.
 struct OBSERVABILITY {
     const SkyTable& sky;
@@ -224,7 +299,7 @@ struct OBSERVABILITY {
         }
         if (limits.hourAngles && !track.withinHourAngles(utc_jd, *limits.hourAngles))
             return false;
-        return sky.sunAltitude_deg(utc_jd) <= limits.sunLimit_deg;
+        return conditions.darkAt(sky, utc_jd);
     }
 };
 
@@ -439,6 +514,9 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
         branches[count++] = {Kind::secondary, target.secondaryPhase};
     const bool errorsGiven =
         target.epoch_error_days > 0 || target.period_error_days > 0 || target.epoch_period_covariance_days2 != 0;
+    // Formed once for all the nights' apparent places and Moon distances.
+    const std::array<double, 3> icrs = icrsOf(target);
+    const double reach = sky.arrivalReach_days(target.scale);
 
     for (int n = 0; n < static_cast<int>(sky.nights().size()); ++n) {
         const double nightStart = sky.nightStart_jd(n), nightEnd = sky.nightEnd_jd(n);
@@ -456,18 +534,26 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
                 continue;
             for (long i = 0; i <= static_cast<long>(cycles); ++i) {
                 const double minimum = zero + (first + static_cast<double>(i)) * P;  // on the catalogue's time scale
+                // Its light arrives within `reach` of it: a minimum that cannot
+                // arrive within the night, or cannot be seen anywhere within
+                // that reach (the star far below the limit, the Sun far up),
+                // is passed over before its light time is solved for.
+                if (minimum + reach < nightStart || minimum - reach >= nightEnd)
+                    continue;
+                if (!track)
+                    track.emplace(sky, icrs.data(), 0.5 * (nightStart + nightEnd));
+                if (!limits.whole && (!track->mayBeAboveWithin(minimum, reach, conditions.sinTrueMinAltitude) ||
+                                      !conditions.mayBeDarkWithin(minimum - reach, minimum + reach)))
+                    continue;
                 double lightTime = 0;
                 const double minUtc = sky.arrivalUtc_jd(minimum, target.s, target.scale, lightTime);
                 if (minUtc < nightStart || minUtc >= nightEnd)
                     continue;
-                if (!track)
-                    track.emplace(sky, target, 0.5 * (nightStart + nightEnd));
                 const OBSERVABILITY observable{sky, *track, conditions};
                 if (!limits.whole && !observable(minUtc))
                     continue;
-                double unused = 0;
-                const double startUtc = sky.arrivalUtc_jd(minimum - target.halfEclipse_days, target.s, target.scale, unused);
-                const double endUtc = sky.arrivalUtc_jd(minimum + target.halfEclipse_days, target.s, target.scale, unused);
+                const auto [startUtc, endUtc] = sky.arrivalsUtc_jd(minimum - target.halfEclipse_days,
+                                                                   minimum + target.halfEclipse_days, target.s, target.scale);
                 // The uncertainty of the minimum, and the window it opens on each side.
                 std::optional<double> sigma;
                 double window = 0;
@@ -519,16 +605,16 @@ void searchStar(const SkyTable& sky, const TARGET& target, const CONDITIONS& con
                 e.minUtc_jd = minUtc;
                 e.startUtc_jd = startUtc;
                 e.endUtc_jd = endUtc;
-                const TRACK::POSITION atStart = track->at(startUtc), atMin = track->at(minUtc), atEnd = track->at(endUtc);
-                e.altStart_deg = atStart.altitude_deg;
-                e.altMin_deg = atMin.altitude_deg;
-                e.altEnd_deg = atEnd.altitude_deg;
+                const TRACK::POSITION atMin = track->at(minUtc);
+                e.altStart_deg = static_cast<float>(track->altitude_deg(startUtc));
+                e.altMin_deg = static_cast<float>(atMin.altitude_deg);
+                e.altEnd_deg = static_cast<float>(track->altitude_deg(endUtc));
                 e.azMin_deg = atMin.azimuth_deg;
                 if (atMin.altitude_deg > 0)
                     e.airmassMin = precise::airMass(atMin.altitude_deg);
                 e.sunAltStart_deg = sky.sunAltitude_deg(startUtc);
                 e.sunAltEnd_deg = sky.sunAltitude_deg(endUtc);
-                e.moonSep_deg = sky.moonSeparation_deg(minUtc, target.ra_rad, target.dec_rad);
+                e.moonSep_deg = static_cast<float>(sky.moonSeparation_deg(minUtc, icrs.data()));
                 e.moonIllum = sky.moonIlluminatedFraction(minUtc);
                 if (!passesFilters(e, limits))
                     continue;

@@ -22,6 +22,12 @@ struct LIMITS : SETTINGS {
 // (unrefracted) altitude whose refracted value is the altitude limit.
 struct CONDITIONS {
     CONDITIONS(const SkyTable& sky, const LIMITS& limits);
+    // Whether the Sun is at or below the limit at an instant, as
+    // sky.sunAltitude_deg says: from the spans of `dark` where the instant
+    // lies well inside or outside one, from the Sun itself near their ends.
+    bool darkAt(const SkyTable& sky, double utc_jd) const;
+    // False only when darkAt is false at every instant within from..to.
+    bool mayBeDarkWithin(double from_jd, double to_jd) const;
     LIMITS limits;
     std::vector<std::pair<double, double>> dark;  // JD(UTC) spans, sorted, within darkCovered
     std::pair<double, double> darkCovered;         // the span where `dark` is known
@@ -62,17 +68,24 @@ bool makeTarget(const files::StarRecord& star, std::uint64_t order, double latit
 class TRACK {
 public:
     TRACK(const SkyTable& sky, const TARGET& target, double nearUtc_jd);
+    // The same from the star's ICRS unit vector of (ra_rad, dec_rad) as the
+    // library forms it (eraS2c), for a search that keeps it over the nights.
+    TRACK(const SkyTable& sky, const double icrs[3], double nearUtc_jd);
     struct POSITION {
         double altitude_deg;   // apparent, Bennett's refraction
         double azimuth_deg;    // from north through east
     };
     POSITION at(double utc_jd) const;
+    // The apparent altitude alone, as at() gives it (degrees).
+    double altitude_deg(double utc_jd) const;
     // The first upper meridian crossing at or after a time (JD UTC).
     double nextTransit_jd(double utc_jd) const;
     // Whether the hour angle is within a mount's reach.
     bool withinHourAngles(double utc_jd, const HOURANGLELIMITS& reach) const;
     // Whether the true altitude is at least the one of the given sine.
     bool above(double utc_jd, double sinTrueAltitude) const;
+    // False only when above() is false at every instant within reach_days of utc_jd.
+    bool mayBeAboveWithin(double utc_jd, double reach_days, double sinTrueAltitude) const;
     // Half the time per sidereal day the star spends at or above a true
     // altitude, days, centred on each upper transit: 0 when never, a whole
     // sidereal day or more when always.

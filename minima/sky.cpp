@@ -1,6 +1,7 @@
 #include "minima/sky.h"
 #include "core/units.h"
 
+#include <erfa.h>
 #include <erfam.h>
 
 #include <algorithm>
@@ -14,6 +15,17 @@ namespace {
 
 using core::SECONDS_PER_DAY;
 using core::RAD_PER_DEG;
+
+// The light time (seconds) of a star in direction s from the exact routine;
+// out of line, as the tables serve all but the far ends of very long eclipses.
+[[gnu::noinline]] double exactLightTime_s(const precise::Site& site, double utc_jd, const Vector3& s, EpochScale scale)
+{
+    const double ra = std::atan2(s[1], s[0]);
+    const double dec = std::asin(std::clamp(s[2], -1.0, 1.0));
+    const precise::JulianDate t{utc_jd, 0.0};
+    return scale == EpochScale::hjdUtc ? precise::lightTimeHelio_s(site, ra, dec, t)
+                                       : precise::lightTimeBary_s(site, ra, dec, t);
+}
 
 }  // namespace
 
@@ -33,7 +45,10 @@ double localNoonUtc_jd(const std::string& zone, int year, int month, int day)
 
 SkyTable::SkyTable(const files::SiteSpec& site, int firstYear, int firstMonth, int firstDay, int nights, EpochScale epochs,
                    core::WorkerPool& pool)
-    : site_{site.latitude_deg, site.longitude_deg, site.elevation_m}, epochs_(epochs)
+    : site_{site.latitude_deg, site.longitude_deg, site.elevation_m},
+      sinLat_(std::sin(site.latitude_deg * RAD_PER_DEG)),
+      cosLat_(std::cos(site.latitude_deg * RAD_PER_DEG)),
+      epochs_(epochs)
 {
     const double firstNoon = localNoonUtc_jd(site.zone, firstYear, firstMonth, firstDay);
     const double span = nights + 2 * MARGIN_DAYS;
@@ -56,9 +71,10 @@ SkyTable::SkyTable(const files::SiteSpec& site, int firstYear, int firstMonth, i
     std::vector<precise::EarthState> states(nodes.size());
     pool.forEach(nodes.size(), [&](std::size_t k) { states[k] = precise::earthState(nodes[k]); });
     const precise::EarthTable earth(nodes, std::move(states));
-    for (auto* observer : {&helio_, &bary_})
-        for (auto& axis : *observer)
-            axis.assign(count, 0.0);
+    helio_.assign(count, Vector3{});
+    bary_.assign(count, Vector3{});
+    lightFrom_jd_ = lightFirst_jd_ + LIGHT_STEP_DAYS;
+    lightTo_jd_ = lightFirst_jd_ + static_cast<double>(count - 2) * LIGHT_STEP_DAYS;
     tdbOffset_.assign(count, 0.0);
     pool.forEach(count, [&](std::size_t i) {
         const precise::JulianDate t{gridTime(i), 0.0};
@@ -70,8 +86,8 @@ SkyTable::SkyTable(const files::SiteSpec& site, int firstYear, int firstMonth, i
         const eraASTROM& astrom = sky_[i]->astrom();
         // Both scales, as a run may plan from catalogues of either.
         for (int a = 0; a < 3; ++a) {
-            helio_[a][i] = astrom.eh[a] * astrom.em * ERFA_AULT;
-            bary_[a][i] = astrom.eb[a] * ERFA_AULT;
+            helio_[i][a] = astrom.eh[a] * astrom.em * ERFA_AULT;
+            bary_[i][a] = astrom.eb[a] * ERFA_AULT;
         }
         // TT - UTC here, TDB - TT below.
         const precise::JulianDate tt = precise::ttFromUtc(t);
@@ -92,10 +108,18 @@ SkyTable::SkyTable(const files::SiteSpec& site, int firstYear, int firstMonth, i
         for (std::size_t i = from; i < to + (to == count - 1 ? 1 : 0); ++i)
             tdbOffset_[i] += a + (b - a) * static_cast<double>(i - from) / static_cast<double>(to - from);
     }
+    double helio_s = 0, bary_s = 0, offset_s = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        helio_s = std::max(helio_s, std::hypot(helio_[i][0], helio_[i][1], helio_[i][2]));
+        bary_s = std::max(bary_s, std::hypot(bary_[i][0], bary_[i][1], bary_[i][2]));
+        offset_s = std::max(offset_s, std::fabs(tdbOffset_[i]));
+    }
+    helioReach_days_ = (helio_s + 1) / SECONDS_PER_DAY;
+    baryReach_days_ = (bary_s + offset_s + 1) / SECONDS_PER_DAY;
     findNights(site.zone, firstYear, firstMonth, firstDay, nights);
 }
 
-SkyTable::CUBIC SkyTable::cubicAt(double x, std::size_t size)
+inline SkyTable::CUBIC SkyTable::cubicAt(double x, std::size_t size)
 {
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(size) - 1;
     const std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), 1, last - 2);
@@ -115,32 +139,35 @@ double SkyTable::CUBIC::of(const double* values) const
     return (weights[0] * y[0] + weights[1] * y[1] - weights[2] * y[2] + weights[3] * y[3]) / 6;
 }
 
-double SkyTable::interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd,
-                             int points)
+template <int POINTS>
+double SkyTable::interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd)
 {
-    // Lagrange's formula on the `points` grid values around the instant (half before, half after).
+    // Lagrange's formula on the POINTS grid values around the instant (half before, half after).
     const double x = (utc_jd - first_jd) / step_days;
-    const std::ptrdiff_t half = points / 2;
+    constexpr std::ptrdiff_t half = POINTS / 2;
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(values.size()) - 1;
     const std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), half - 1, last - half);
     const std::ptrdiff_t from = i - half + 1;
-    if (points == 4)  // the cubic written out, as the light time asks for it on every candidate
+    if constexpr (POINTS == 4) {  // the cubic written out, as the light time asks for it on every candidate
         return cubicAt(x, values.size()).of(values);
-    double sum = 0;
-    for (std::ptrdiff_t j = 0; j < points; ++j) {
-        double weight = 1;
-        for (std::ptrdiff_t k = 0; k < points; ++k)
-            if (k != j)
-                weight *= (x - static_cast<double>(from + k)) / static_cast<double>(j - k);
-        sum += weight * values[from + j];
+    } else {
+        // The loops over a constant count unroll, the divisors constants.
+        double sum = 0;
+        for (std::ptrdiff_t j = 0; j < POINTS; ++j) {
+            double weight = 1;
+            for (std::ptrdiff_t k = 0; k < POINTS; ++k)
+                if (k != j)
+                    weight *= (x - static_cast<double>(from + k)) / static_cast<double>(j - k);
+            sum += weight * values[from + j];
+        }
+        return sum;
     }
-    return sum;
 }
 
 double SkyTable::sunAltitude_deg(double utc_jd) const
 {
     if (utc_jd >= interpolatedFrom_jd() && utc_jd <= interpolatedTo_jd())
-        return std::asin(std::clamp(interpolate(sinSunAltitude_, first_jd_, SKY_STEP_DAYS, utc_jd, SUN_POINTS), -1.0, 1.0)) / RAD_PER_DEG;
+        return std::asin(std::clamp(interpolate<SUN_POINTS>(sinSunAltitude_, first_jd_, SKY_STEP_DAYS, utc_jd), -1.0, 1.0)) / RAD_PER_DEG;
     return precise::SkyAt(site_, {utc_jd, 0.0}).sunAltitude_deg();
 }
 
@@ -188,17 +215,24 @@ std::vector<NIGHT> SkyTable::nightsWithDark(double sunLimit_deg) const
 
 double SkyTable::moonIlluminatedFraction(double utc_jd) const
 {
-    return std::clamp(interpolate(moonIllum_, first_jd_, SKY_STEP_DAYS, utc_jd, 4), 0.0, 1.0);
+    return std::clamp(interpolate<4>(moonIllum_, first_jd_, SKY_STEP_DAYS, utc_jd), 0.0, 1.0);
 }
 
 double SkyTable::moonSeparation_deg(double utc_jd, double raJ2000_rad, double decJ2000_rad) const
+{
+    double icrs[3];
+    eraS2c(raJ2000_rad, decJ2000_rad, icrs);
+    return moonSeparation_deg(utc_jd, icrs);
+}
+
+double SkyTable::moonSeparation_deg(double utc_jd, const double icrs[3]) const
 {
     // A cubic through the separations at the four grid instants around the time.
     const double x = std::clamp((utc_jd - first_jd_) / SKY_STEP_DAYS, 1.0, static_cast<double>(sky_.size() - 3));
     const std::size_t i = static_cast<std::size_t>(std::floor(x));
     double around[4];  // on the stack: this is asked for every event
     for (std::size_t j = 0; j < 4; ++j)
-        around[j] = sky_[i - 1 + j]->moonSeparation_deg(raJ2000_rad, decJ2000_rad);
+        around[j] = sky_[i - 1 + j]->moonSeparation_deg(icrs);
     return cubicAt((utc_jd - gridTime(i - 1)) / SKY_STEP_DAYS, 4).of(around);
 }
 
@@ -208,15 +242,20 @@ const precise::SkyAt& SkyTable::skyNear(double utc_jd) const
     return *sky_[static_cast<std::size_t>(std::clamp(x, 0.0, static_cast<double>(sky_.size() - 1)))];
 }
 
-Vector3 SkyTable::observer_s(double utc_jd, EpochScale scale) const
+inline Vector3 SkyTable::observer_s(double utc_jd, EpochScale scale) const
 {
-    const std::array<std::vector<double>, 3>& observer = scale == EpochScale::bjdTdb ? bary_ : helio_;
+    const std::vector<Vector3>& observer = scale == EpochScale::bjdTdb ? bary_ : helio_;
     // One set of weights for the three axes.
-    const CUBIC cubic = cubicAt((utc_jd - lightFirst_jd_) / LIGHT_STEP_DAYS, observer[0].size());
-    return {cubic.of(observer[0]), cubic.of(observer[1]), cubic.of(observer[2])};
+    const CUBIC cubic = cubicAt((utc_jd - lightFirst_jd_) / LIGHT_STEP_DAYS, observer.size());
+    const Vector3* y = observer.data() + cubic.from;
+    const double* w = cubic.weights;
+    Vector3 v;
+    for (int a = 0; a < 3; ++a)  // as CUBIC::of sums them
+        v[a] = (w[0] * y[0][a] + w[1] * y[1][a] - w[2] * y[2][a] + w[3] * y[3][a]) / 6;
+    return v;
 }
 
-double SkyTable::scaleOffset_s(double utc_jd, EpochScale scale) const
+inline double SkyTable::scaleOffset_s(double utc_jd, EpochScale scale) const
 {
     if (scale != EpochScale::bjdTdb)
         return 0;
@@ -227,37 +266,46 @@ double SkyTable::scaleOffset_s(double utc_jd, EpochScale scale) const
     return tdbOffset_[i] + u * (tdbOffset_[i + 1] - tdbOffset_[i]);
 }
 
-double SkyTable::lightTime_s(double utc_jd, const Vector3& s, EpochScale scale) const
+inline double SkyTable::lightTimeAt_s(double utc_jd, const Vector3& s, EpochScale scale) const
 {
     if (scale == EpochScale::jdUtc)
         return 0;
-    const double first = lightFirst_jd_ + LIGHT_STEP_DAYS;
-    const double last = lightFirst_jd_ + static_cast<double>(helio_[0].size() - 2) * LIGHT_STEP_DAYS;
-    if (utc_jd < first || utc_jd > last) {
-        // Beyond the tables (the far end of a very long eclipse): the exact routine.
-        const double ra = std::atan2(s[1], s[0]);
-        const double dec = std::asin(std::clamp(s[2], -1.0, 1.0));
-        const precise::JulianDate t{utc_jd, 0.0};
-        return scale == EpochScale::hjdUtc ? precise::lightTimeHelio_s(site_, ra, dec, t)
-                                           : precise::lightTimeBary_s(site_, ra, dec, t);
-    }
+    if (utc_jd < lightFrom_jd_ || utc_jd > lightTo_jd_)
+        return exactLightTime_s(site_, utc_jd, s, scale);  // beyond the tables (the far end of a very long eclipse)
     const Vector3 v = observer_s(utc_jd, scale);
     return v[0] * s[0] + v[1] * s[1] + v[2] * s[2];
+}
+
+double SkyTable::lightTime_s(double utc_jd, const Vector3& s, EpochScale scale) const
+{
+    return lightTimeAt_s(utc_jd, s, scale);
 }
 
 double SkyTable::arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, EpochScale scale, double& lightTime_s) const
 {
     // Solve t + (offset(t) + light(t)) / 86400 = T; both terms change by
-    // less than a millisecond per second, so three rounds settle it.
+    // less than a millisecond per second, so three rounds (ARRIVAL_ROUNDS) settle it.
     double t = catalogueTime_jd;
     lightTime_s = 0;
     if (scale == EpochScale::jdUtc)
         return t;
-    for (int i = 0; i < 3; ++i) {
-        lightTime_s = this->lightTime_s(t, s, scale);
+    for (int i = 0; i < ARRIVAL_ROUNDS; ++i) {
+        lightTime_s = lightTimeAt_s(t, s, scale);
         t = catalogueTime_jd - (scaleOffset_s(t, scale) + lightTime_s) / SECONDS_PER_DAY;
     }
     return t;
+}
+
+std::pair<double, double> SkyTable::arrivalsUtc_jd(double first_jd, double second_jd, const Vector3& s,
+                                                   EpochScale scale) const
+{
+    const double T[2] = {first_jd, second_jd};
+    double t[2] = {first_jd, second_jd};
+    if (scale != EpochScale::jdUtc)
+        for (int i = 0; i < ARRIVAL_ROUNDS; ++i)
+            for (int k = 0; k < 2; ++k)
+                t[k] = T[k] - (scaleOffset_s(t[k], scale) + lightTimeAt_s(t[k], s, scale)) / SECONDS_PER_DAY;
+    return {t[0], t[1]};
 }
 
 void SkyTable::findNights(const std::string& zone, int year, int month, int day, int nights)

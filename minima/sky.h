@@ -125,6 +125,9 @@ public:
              core::WorkerPool& pool);
 
     const precise::Site& site() const { return site_; }
+    // The sine and cosine of the site's latitude, as every star's track takes them.
+    double sinLatitude() const { return sinLat_; }
+    double cosLatitude() const { return cosLat_; }
     const std::vector<NIGHT>& nights() const { return nights_; }
     // The nights with their spans of the Sun at or below sunLimit_deg.
     std::vector<NIGHT> nightsWithDark(double sunLimit_deg) const;
@@ -144,6 +147,8 @@ public:
     double moonIlluminatedFraction(double utc_jd) const;
     // The Moon's distance from a star (degrees), interpolated on the grid.
     double moonSeparation_deg(double utc_jd, double raJ2000_rad, double decJ2000_rad) const;
+    // The same from the star's ICRS unit vector (eraS2c of its place).
+    double moonSeparation_deg(double utc_jd, const double icrs[3]) const;
 
     // The span in which the Sun and Moon are interpolated (JD UTC).
     double interpolatedFrom_jd() const { return gridTime(SUN_POINTS / 2 - 1); }
@@ -158,6 +163,17 @@ public:
     // The UTC (JD) at which the light of an instant given on a time scale
     // reaches the site, and the light time applied (seconds).
     double arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, EpochScale scale, double& lightTime_s) const;
+    // The same for two instants at once (an eclipse's contacts), each as
+    // arrivalUtc_jd gives it: the steps of the one never wait for the
+    // other's, so the processor works on both side by side.
+    std::pair<double, double> arrivalsUtc_jd(double first_jd, double second_jd, const Vector3& s, EpochScale scale) const;
+    // The most an arrival within the run's nights lies from its instant on
+    // a scale, days: the observer's greatest distance from the Sun or the
+    // barycentre in light time, and TDB - UTC, with a second to spare.
+    double arrivalReach_days(EpochScale scale) const
+    {
+        return scale == EpochScale::jdUtc ? 0.0 : scale == EpochScale::bjdTdb ? baryReach_days_ : helioReach_days_;
+    }
     // The same on the run's own scale (the one the table was made for).
     double lightTime_s(double utc_jd, const Vector3& s) const { return lightTime_s(utc_jd, s, epochs_); }
     double arrivalUtc_jd(double catalogueTime_jd, const Vector3& s, double& lightTime_s) const
@@ -176,10 +192,11 @@ private:
         double of(const double* values) const;  // values[from] .. values[from + 3]
     };
     static CUBIC cubicAt(double x, std::size_t size);
-    // Lagrange interpolation through `points` values (even) of a uniform grid.
-    static double interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd,
-                              int points);
+    // Lagrange interpolation through POINTS values (even) of a uniform grid.
+    template <int POINTS>
+    static double interpolate(const std::vector<double>& values, double first_jd, double step_days, double utc_jd);
     Vector3 observer_s(double utc_jd, EpochScale scale) const;    // light-time vector, seconds per unit direction
+    double lightTimeAt_s(double utc_jd, const Vector3& s, EpochScale scale) const;  // lightTime_s, inlined in the loops
     double scaleOffset_s(double utc_jd, EpochScale scale) const;  // the scale minus UTC, seconds (TDB-UTC for BJD)
     void findNights(const std::string& zone, int year, int month, int day, int nights);
 
@@ -187,17 +204,25 @@ private:
     static constexpr int SUN_POINTS = 6;  // a quintic: the Sun's altitude within an arcsecond at hourly points
     static constexpr double LIGHT_STEP_DAYS = SKY_STEP_DAYS;  // the same instants
     static constexpr double MARGIN_DAYS = 1.5;
+    static constexpr int ARRIVAL_ROUNDS = 3;  // of the light-time equation, from the catalogue's instant
 
     precise::Site site_;
+    double sinLat_ = 0, cosLat_ = 0;
     EpochScale epochs_;
     double first_jd_ = 0;
     std::vector<std::optional<precise::SkyAt>> sky_;
     std::vector<double> sinSunAltitude_;
     std::vector<double> moonIllum_;
     double lightFirst_jd_ = 0;
-    // The observer's heliocentric and barycentric positions, seconds per unit direction, x y z.
-    std::array<std::vector<double>, 3> helio_, bary_;
+    // The span in which the light time is interpolated (JD UTC): a grid
+    // instant within the first and the last.
+    double lightFrom_jd_ = 0, lightTo_jd_ = 0;
+    // The observer's heliocentric and barycentric positions, seconds per
+    // unit direction, x y z at each grid instant (the four around an
+    // instant in two cache lines).
+    std::vector<Vector3> helio_, bary_;
     std::vector<double> tdbOffset_;                // TDB - UTC, seconds
+    double helioReach_days_ = 0, baryReach_days_ = 0;  // arrivalReach_days
     std::vector<NIGHT> nights_;
     std::vector<std::pair<double, double>> spans_;
 };

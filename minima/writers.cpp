@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace minima {
@@ -29,32 +30,48 @@ precise::JulianDate utc(double jd)
     return {jd, 0.0};
 }
 
-// Appends a number with a fixed count of decimals (0..3), halves rounded
-// away from zero; never "-0.00". Integer digits, as printf is slow for a
-// million fields.
-void appendFixed(std::string& s, double value, int decimals)
+// Room for a number or an instant as the rows write them: the fixed form
+// of the widest float, or snprintf's cut of a wider double, and the ISO
+// forms all fit.
+constexpr std::size_t FIELD_ROOM = 64;
+
+// Writes a number with a fixed count of decimals (0..3), halves rounded
+// away from zero, never "-0.00", into text (FIELD_ROOM bytes); returns its
+// length. Integer digits, as printf is slow for a million fields.
+std::size_t putFixed(char* text, double value, int decimals)
 {
     static constexpr double SCALE[] = {1, 10, 100, 1000};
     const double scaled = std::round(value * SCALE[decimals]);
     if (!(std::fabs(scaled) < 1e15)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        s += text;
-        return;
+        const int length = std::snprintf(text, FIELD_ROOM, "%.*f", decimals, value);
+        return std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), FIELD_ROOM - 1);
     }
+    // The length first, then the digits from the last back.
     long long n = static_cast<long long>(std::fabs(scaled));
-    char digits[32];
-    int length = 0;
-    for (int i = 0; i <= decimals || n > 0; ++i) {
-        if (i == decimals && decimals > 0)
-            digits[length++] = '.';
-        digits[length++] = static_cast<char>('0' + n % 10);
+    int digits = 1;  // of n, counted without a division (n < 1e15)
+    for (long long power = 10; power <= n; power *= 10)
+        ++digits;
+    const int integerDigits = std::max(1, digits - decimals);
+    const std::size_t length = (scaled < 0 ? 1 : 0) + static_cast<std::size_t>(integerDigits) +
+                               (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
+    char* p = text + length;
+    for (int i = 0; i < decimals; ++i, n /= 10)
+        *--p = static_cast<char>('0' + n % 10);
+    if (decimals > 0)
+        *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
         n /= 10;
-    }
+    } while (n > 0);
     if (scaled < 0)
-        digits[length++] = '-';
-    std::reverse(digits, digits + length);
-    s.append(digits, static_cast<std::size_t>(length));
+        *--p = '-';
+    return length;
+}
+
+void appendFixed(std::string& s, double value, int decimals)
+{
+    char text[FIELD_ROOM];
+    s.append(text, putFixed(text, value, decimals));
 }
 
 std::string fixed(double value, int decimals)
@@ -64,59 +81,132 @@ std::string fixed(double value, int decimals)
     return s;
 }
 
-// Appends "2026-12-24T16:21:07" digit by digit: snprintf, five times an
-// event, would dominate the writing of a large run.
-void appendIso(std::string& s, const precise::CalendarTime& t)
+void putTwoDigits(char* text, int value)
 {
-    if (t.year < 0 || t.year > 9999) {  // beyond four digits: the slow way
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d", t.year);
-        s += text;
-    } else {
-        const char year[4] = {static_cast<char>('0' + t.year / 1000), static_cast<char>('0' + t.year / 100 % 10),
-                              static_cast<char>('0' + t.year / 10 % 10), static_cast<char>('0' + t.year % 10)};
-        s.append(year, sizeof year);
-    }
-    char text[15] = {'-', 0, 0, '-', 0, 0, 'T', 0, 0, ':', 0, 0, ':', 0, 0};
-    const int fields[5] = {t.month, t.day, t.hour, t.minute, t.second};
-    for (int i = 0; i < 5; ++i) {
-        text[3 * i + 1] = static_cast<char>('0' + fields[i] / 10);
-        text[3 * i + 2] = static_cast<char>('0' + fields[i] % 10);
-    }
-    s.append(text, sizeof text);
+    text[0] = static_cast<char>('0' + value / 10);
+    text[1] = static_cast<char>('0' + value % 10);
 }
 
-// The calendar fields of an instant (JD UTC) rounded to the second. On a
-// day without a leap second that is plain arithmetic on the day and its
-// seconds; a day with one (its TAI - UTC changes by midnight) goes to the
-// library, whose quasi-JD stretches such a day over 86,401 seconds.
-precise::CalendarTime calendarOf(double utc_jd)
+// Writes "2026-12-24" into text; returns its length. Beyond four digits of
+// year (never in a run's nights) the year takes what it needs.
+std::size_t putDate(char* text, int year, int month, int day)
+{
+    std::size_t length = 4;
+    if (year < 0 || year > 9999) {
+        length = static_cast<std::size_t>(std::snprintf(text, 16, "%04d", year));
+    } else {
+        putTwoDigits(text, year / 100);
+        putTwoDigits(text + 2, year % 100);
+    }
+    text[length] = '-';
+    putTwoDigits(text + length + 1, month);
+    text[length + 3] = '-';
+    putTwoDigits(text + length + 4, day);
+    return length + 6;
+}
+
+// Writes "2026-12-24T16:21:07" into text; returns its length.
+std::size_t putIso(char* text, const precise::CalendarTime& t)
+{
+    char* p = text + putDate(text, t.year, t.month, t.day);
+    p[0] = 'T';
+    putTwoDigits(p + 1, t.hour);
+    p[3] = ':';
+    putTwoDigits(p + 4, t.minute);
+    p[6] = ':';
+    putTwoDigits(p + 7, t.second);
+    return static_cast<std::size_t>(p + 9 - text);
+}
+
+// An instant (JD UTC) rounded to the second, as the day (from 1970-01-01)
+// and the second of that day (0..86399). On a day without a leap second
+// that is plain arithmetic on the day and its seconds; false on a day with
+// one (its TAI - UTC changes by midnight) and far outside the library's
+// years: those go to the library, whose quasi-JD stretches such a day over
+// 86,401 seconds.
+bool plainSecond(double utc_jd, long long& day, long long& second)
 {
     const double midnight = std::floor(utc_jd + 0.5) - 0.5;  // JD of 0h UTC of the day
-    thread_local double checkedDay = std::numeric_limits<double>::quiet_NaN();
-    thread_local bool leapDay = false;
-    if (midnight != checkedDay) {
-        leapDay = precise::taiMinusUtc_s(utc(midnight + 0.25)) != precise::taiMinusUtc_s(utc(midnight + 1.25));
-        checkedDay = midnight;
+    // Each thread keeps the answer for its last two days: an event's
+    // times, in order of its minimum, often fall either side of a midnight.
+    struct CHECKED {
+        double day = std::numeric_limits<double>::quiet_NaN();
+        bool leap = false;
+    };
+    thread_local CHECKED checked[2];
+    if (midnight != checked[0].day) {
+        if (midnight == checked[1].day) {
+            std::swap(checked[0], checked[1]);
+        } else {
+            checked[1] = checked[0];
+            checked[0] = {midnight, precise::taiMinusUtc_s(utc(midnight + 0.25)) !=
+                                        precise::taiMinusUtc_s(utc(midnight + 1.25))};
+        }
     }
-    if (leapDay || !(std::fabs(utc_jd) < 1e7))
-        return precise::calendarUtc(utc(utc_jd));
-    long long second = std::llround((utc_jd - midnight) * 86400.0);
-    long long day = static_cast<long long>(midnight + 0.5) - 2440588;  // days from 1970-01-01
+    if (checked[0].leap || !(std::fabs(utc_jd) < 1e7))
+        return false;
+    second = std::llround((utc_jd - midnight) * 86400.0);
+    day = static_cast<long long>(midnight + 0.5) - 2440588;  // days from 1970-01-01
     if (second >= 86400) {
         second -= 86400;
         ++day;
     }
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
-    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-            static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(second / 3600),
-            static_cast<int>(second / 60 % 60), static_cast<int>(second % 60)};
+    return true;
 }
 
-void appendIsoUtc(std::string& s, double utc_jd)
+// Writes the day (from 1970-01-01) as "2026-12-24" into text (24 bytes
+// at least); returns its length. Each thread keeps its last two days'
+// texts: a run's events come in order of time, a few hundred to a night,
+// their UTC and local dates either side of a midnight.
+std::size_t putDay(char* text, long long day)
 {
-    appendIso(s, calendarOf(utc_jd));
-    s += 'Z';
+    struct DAYTEXT {
+        long long day = std::numeric_limits<long long>::min();
+        char text[24] = {};
+        std::size_t length = 0;
+    };
+    thread_local DAYTEXT kept[2];
+    if (day != kept[0].day) {
+        if (day == kept[1].day) {
+            std::swap(kept[0], kept[1]);
+        } else {
+            kept[1] = kept[0];
+            const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+            kept[0].length = putDate(kept[0].text, static_cast<int>(date.year()),
+                                     static_cast<int>(static_cast<unsigned>(date.month())),
+                                     static_cast<int>(static_cast<unsigned>(date.day())));
+            kept[0].day = day;
+        }
+    }
+    std::memcpy(text, kept[0].text, sizeof kept[0].text);  // a fixed size, moved in a few instructions
+    return kept[0].length;
+}
+
+// Writes "T16:21:07" for a second of the day into text; returns its length.
+std::size_t putClock(char* text, long long second)
+{
+    text[0] = 'T';
+    putTwoDigits(text + 1, static_cast<int>(second / 3600));
+    text[3] = ':';
+    putTwoDigits(text + 4, static_cast<int>(second / 60 % 60));
+    text[6] = ':';
+    putTwoDigits(text + 7, static_cast<int>(second % 60));
+    return 9;
+}
+
+// Writes "2026-12-24T16:21:07Z" into text (FIELD_ROOM bytes); returns its length.
+std::size_t putIsoUtc(char* text, double utc_jd)
+{
+    long long day = 0, second = 0;
+    std::size_t length = 0;
+    if (plainSecond(utc_jd, day, second)) {
+        length = putDay(text, day);
+        length += putClock(text + length, second);
+    } else {
+        length = putIso(text, precise::calendarUtc(utc(utc_jd)));
+    }
+    text[length] = 'Z';
+    return length + 1;
 }
 
 // The zone's offset from UTC (seconds) at an instant, as precise::utcOffset_s
@@ -124,7 +214,8 @@ void appendIsoUtc(std::string& s, double utc_jd)
 // of its last offset: the events of a run fall in a few such spans, and
 // finding the zone by name for every event was a sixth of the work of a
 // large run.
-int zoneOffset_s(const std::string& zone, date::sys_seconds at)
+// With `known`, whether the zone database has the zone at all.
+int zoneOffset_s(const std::string& zone, date::sys_seconds at, bool* known = nullptr)
 {
     struct LAST {
         std::string name;
@@ -133,11 +224,15 @@ int zoneOffset_s(const std::string& zone, date::sys_seconds at)
         bool spanKnown = false;
     };
     thread_local LAST last;
+    if (known)
+        *known = true;
     if (!last.zone || last.name != zone) {
         try {
             last.zone = date::locate_zone(zone);
         } catch (const std::exception&) {
             last.zone = nullptr;
+            if (known)
+                *known = false;
             return 0;
         }
         last.name = zone;
@@ -150,50 +245,78 @@ int zoneOffset_s(const std::string& zone, date::sys_seconds at)
     return static_cast<int>(last.span.offset.count());
 }
 
-void appendIsoLocal(std::string& s, const std::string& zone, double utc_jd)
+
+// Writes "2026-12-24T19:21:07+03:00" into text (FIELD_ROOM bytes); returns
+// its length. The UTC form to the second moved by the zone's offset at that
+// instant, in whole seconds (the offset added to the JD first would round
+// some half seconds the other way); within a leap second, or undated, the
+// library's own (slower) form, which the zone database gives.
+std::size_t putIsoLocal(char* text, const std::string& zone, double utc_jd)
 {
-    // The UTC form to the second moved by the zone's offset at that instant,
-    // in whole seconds (the offset added to the JD first would round some
-    // half seconds the other way); within a leap second, or undated, the
-    // library's own (slower) form, which the zone database gives.
-    const precise::CalendarTime t = calendarOf(utc_jd);
-    if (t.second == 60 || t.month == 0) {
-        s += precise::isoLocal(zone, utc(utc_jd));
-        return;
+    constexpr long long DAY_S = 86400;
+    long long day = 0, second = 0;
+    if (!plainSecond(utc_jd, day, second)) {
+        const precise::CalendarTime t = precise::calendarUtc(utc(utc_jd));
+        if (t.second == 60 || t.month == 0) {
+            const std::string iso = precise::isoLocal(zone, utc(utc_jd));
+            const std::size_t length = std::min(iso.size(), FIELD_ROOM);
+            std::memcpy(text, iso.data(), length);
+            return length;
+        }
+        day = date::sys_days{date::year{t.year} / t.month / t.day}.time_since_epoch().count();
+        second = t.hour * 3600 + t.minute * 60 + t.second;
     }
-    const date::sys_seconds at = date::sys_days{date::year{t.year} / t.month / t.day} +
-                                 std::chrono::seconds{t.hour * 3600 + t.minute * 60 + t.second};
-    const int offset_s = zoneOffset_s(zone, at);
-    const date::sys_seconds local = at + std::chrono::seconds{offset_s};
-    const date::sys_days day = date::floor<date::days>(local);
-    const date::year_month_day date{day};
-    const long long second = (local - day).count();
-    appendIso(s, {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                  static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(second / 3600),
-                  static_cast<int>(second / 60 % 60), static_cast<int>(second % 60)});
+    const int offset_s = zoneOffset_s(zone, date::sys_seconds{std::chrono::seconds{day * DAY_S + second}});
+    const long long local = day * DAY_S + second + offset_s;
+    const long long localDay = local >= 0 ? local / DAY_S : -((-local + DAY_S - 1) / DAY_S);
+    std::size_t length = putDay(text, localDay);
+    length += putClock(text + length, local - localDay * DAY_S);
     const int minutes = std::abs(offset_s) / 60;
-    s += offset_s < 0 ? '-' : '+';
-    s += static_cast<char>('0' + minutes / 600);
-    s += static_cast<char>('0' + minutes / 60 % 10);
-    s += ':';
-    s += static_cast<char>('0' + minutes % 60 / 10);
-    s += static_cast<char>('0' + minutes % 10);
+    text[length] = offset_s < 0 ? '-' : '+';
+    putTwoDigits(text + length + 1, minutes / 60);
+    text[length + 3] = ':';
+    putTwoDigits(text + length + 4, minutes % 60);
+    return length + 6;
 }
 
 }  // namespace
 
 std::string isoUtcText(double utc_jd)
 {
-    std::string s;
-    appendIsoUtc(s, utc_jd);
-    return s;
+    char text[FIELD_ROOM];
+    return std::string(text, putIsoUtc(text, utc_jd));
 }
 
 std::string isoLocalText(const std::string& zone, double utc_jd)
 {
-    std::string s;
-    appendIsoLocal(s, zone, utc_jd);
-    return s;
+    char text[FIELD_ROOM];
+    return std::string(text, putIsoLocal(text, zone, utc_jd));
+}
+
+// The UTC minute moved by the zone's offset at it. The library's own way (a calendar, a zone found by name and a
+// formatted stream for every time) was most of the writing of the text and
+// kept it from scaling with the threads; it stays for a zone under TZDIR
+// (read by the C library), an unknown zone and instants far from any run.
+std::string localHhmmText(const std::string& zone, double utc_jd)
+{
+    constexpr long long DAY_S = 86400;
+    const char* tzdir = std::getenv("TZDIR");
+    bool known = false;
+    if (utc_jd > 0 && utc_jd < 1e7 && !(tzdir && *tzdir)) {
+        const double unix_s = ((utc_jd - core::UNIX_EPOCH_JD) + 0.0) * core::SECONDS_PER_DAY;
+        const long long minute_s = static_cast<long long>(std::floor(unix_s / 60.0 + 0.5)) * 60;
+        const int offset_s = zoneOffset_s(zone, date::sys_seconds{std::chrono::seconds{minute_s}}, &known);
+        if (known) {
+            const long long local = minute_s + offset_s;
+            const long long ofDay = local - (local >= 0 ? local / DAY_S : -((-local + DAY_S - 1) / DAY_S)) * DAY_S;
+            char text[5];
+            putTwoDigits(text, static_cast<int>(ofDay / 3600));
+            text[2] = ':';
+            putTwoDigits(text + 3, static_cast<int>(ofDay / 60 % 60));
+            return std::string(text, sizeof text);
+        }
+    }
+    return precise::localHhmm(zone, utc(utc_jd));
 }
 
 namespace {
@@ -201,13 +324,15 @@ namespace {
 // The event's flags as words, blank between: "flip" when a German mount
 // turns over within the span, "uncertain" when the minimum's sigma exceeds
 // an hour, "unpredictable" when its window reaches half a period.
-std::string flagsText(const EVENT& e)
+// Written into text (FIELD_ROOM bytes); returns the length.
+std::size_t putFlags(char* text, const EVENT& e)
 {
-    std::string s;
-    auto add = [&](const char* word) {
-        if (!s.empty())
-            s += ' ';
-        s += word;
+    std::size_t length = 0;
+    auto add = [&](std::string_view word) {
+        if (length > 0)
+            text[length++] = ' ';
+        std::memcpy(text + length, word.data(), word.size());
+        length += word.size();
     };
     if (e.flip)
         add("flip");
@@ -215,11 +340,15 @@ std::string flagsText(const EVENT& e)
         add("uncertain");
     if (e.unpredictable)
         add("unpredictable");
-    return s;
+    return length;
 }
 
-// One output field: text (quoted in JSON), a number as text (bare in JSON),
-// or nothing.
+std::string flagsText(const EVENT& e)
+{
+    char text[FIELD_ROOM];
+    return std::string(text, putFlags(text, e));
+}
+
 // A catalogue's name as the run names it, after the names before it with "; ".
 void appendCatalogueName(std::string& names, const RUNINFO& run, std::size_t catalogue)
 {
@@ -230,37 +359,75 @@ void appendCatalogueName(std::string& names, const RUNINFO& run, std::size_t cat
     names += run.catalogues[catalogue];
 }
 
+// One output field.
 struct FIELD {
     const char* name;
-    enum TYPE { text, number, none } type;
+    // text: quoted in JSON, and where it needs it in CSV; word (a time, the
+    // kind, the flags): quoted in JSON, never needing it in CSV; number: bare;
+    // none: empty (null in JSON).
+    enum TYPE { text, word, number, none } type;
     std::string value;
 };
 
-// Calls visit(name, type, value) for each field of an event in the order
-// of the CSV header; value lives in scratch and is good during the call.
-template <class Visit>
-void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, const Visit& visit)
+// The text of a chunk of rows. A number or a time is written in place
+// (room asked for first, the end it reached committed), where a
+// std::string would take each through a copy of its own.
+class ROWTEXT {
+public:
+    char* room(std::size_t bytes)
+    {
+        if (used_ + bytes > buffer_.size())
+            buffer_.resize(std::max(2 * buffer_.size(), used_ + bytes));
+        return buffer_.data() + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    ROWTEXT& operator+=(std::string_view text)
+    {
+        char* at = room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        used_ += text.size();
+        return *this;
+    }
+    ROWTEXT& operator+=(char c)
+    {
+        *room(1) = c;
+        ++used_;
+        return *this;
+    }
+    std::string_view view() const { return {buffer_.data(), used_}; }
+    void clear() { used_ = 0; }
+
+private:
+    std::string buffer_;  // the room made so far, used_ bytes of it written
+    std::size_t used_ = 0;
+};
+
+// Hands each field of an event, in the order of the CSV header, to the
+// sink: a word or a number it writes where sink.value(name, type) says (at
+// most FIELD_ROOM bytes), then tells sink.written(type, end); a text (in
+// scratch) or an empty field goes to sink.text(name, type, value).
+template <class Sink>
+void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, Sink& sink)
 {
     auto time = [&](const char* name, double jd) {
-        scratch.clear();
-        appendIsoUtc(scratch, jd);
-        visit(name, FIELD::text, scratch);
+        char* at = sink.value(name, FIELD::word);
+        sink.written(FIELD::word, at + putIsoUtc(at, jd));
     };
     auto number = [&](const char* name, double v, int decimals) {
-        scratch.clear();
         if (!std::isfinite(v))
-            return visit(name, FIELD::none, scratch);
-        appendFixed(scratch, v, decimals);
-        visit(name, FIELD::number, scratch);
+            return sink.text(name, FIELD::none, {});
+        char* at = sink.value(name, FIELD::number);
+        sink.written(FIELD::number, at + putFixed(at, v, decimals));
     };
-    scratch = printable(e.star->name());
-    visit("star", FIELD::text, scratch);
-    scratch.assign(1, e.kind == Kind::primary ? 'P' : 'S');
-    visit("kind", FIELD::text, scratch);
-    time("min_utc", e.minUtc_jd);
     scratch.clear();
-    appendIsoLocal(scratch, run.site.zone, e.minUtc_jd);
-    visit("min_local", FIELD::text, scratch);
+    appendPrintable(scratch, e.star->name());
+    sink.text("star", FIELD::text, scratch);
+    char* at = sink.value("kind", FIELD::word);
+    *at = e.kind == Kind::primary ? 'P' : 'S';
+    sink.written(FIELD::word, at + 1);
+    time("min_utc", e.minUtc_jd);
+    at = sink.value("min_local", FIELD::word);
+    sink.written(FIELD::word, at + putIsoLocal(at, run.site.zone, e.minUtc_jd));
     time("start_utc", e.startUtc_jd);
     time("end_utc", e.endUtc_jd);
     number("alt_start_deg", e.altStart_deg, 2);
@@ -272,27 +439,24 @@ void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, const
     number("sun_alt_end_deg", e.sunAltEnd_deg, 2);
     number("moon_sep_deg", e.moonSep_deg, 2);
     number("moon_illum", e.moonIllum, 3);
-    if (e.meridianUtc_jd) {
+    if (e.meridianUtc_jd)
         time("meridian_utc", *e.meridianUtc_jd);
-    } else {
-        scratch.clear();
-        visit("meridian_utc", FIELD::none, scratch);
-    }
+    else
+        sink.text("meridian_utc", FIELD::none, {});
     number("observable_fraction", e.observableFraction, 3);
     number("light_time_s", e.lightTime_s, 3);
     number("sigma_min_s", e.sigma_s ? *e.sigma_s : std::numeric_limits<double>::quiet_NaN(), 1);
     time("span_start_utc", e.spanStartUtc_jd);
     time("span_end_utc", e.spanEndUtc_jd);
     number("baseline_fraction", e.baselineFraction ? *e.baselineFraction : std::numeric_limits<double>::quiet_NaN(), 3);
-    scratch = flagsText(e);
-    visit("flags", FIELD::text, scratch);
+    at = sink.value("flags", FIELD::word);
+    sink.written(FIELD::word, at + putFlags(at, e));
     if (run.settings.plan) {
         time("plan_start_utc", e.planStartUtc_jd);
         time("plan_end_utc", e.planEndUtc_jd);
     } else {
-        scratch.clear();
-        visit("plan_start_utc", FIELD::none, scratch);
-        visit("plan_end_utc", FIELD::none, scratch);
+        sink.text("plan_start_utc", FIELD::none, {});
+        sink.text("plan_end_utc", FIELD::none, {});
     }
     const DUPLICATE* duplicate = e.duplicate > 0 && e.duplicate <= run.duplicates.size()
                                      ? &run.duplicates[e.duplicate - 1] : nullptr;
@@ -301,25 +465,39 @@ void visitFields(const RUNINFO& run, const EVENT& e, std::string& scratch, const
     if (duplicate)
         for (std::uint32_t c : duplicate->sameIn)
             appendCatalogueName(scratch, run, c);
-    visit("catalogue", scratch.empty() ? FIELD::none : FIELD::text, scratch);
+    sink.text("catalogue", scratch.empty() ? FIELD::none : FIELD::text, scratch);
     scratch.clear();
     if (duplicate)
         for (std::uint32_t c : duplicate->otherIn)
             appendCatalogueName(scratch, run, c);
-    visit("also_in", scratch.empty() ? FIELD::none : FIELD::text, scratch);
+    sink.text("also_in", scratch.empty() ? FIELD::none : FIELD::text, scratch);
 }
 
 std::vector<FIELD> fieldsOf(const RUNINFO& run, const EVENT& e)
 {
-    std::vector<FIELD> fields;
+    // Each field's text kept as a string of its own.
+    struct FIELDLIST {
+        std::vector<FIELD> fields;
+        char room[FIELD_ROOM];
+        const char* name = nullptr;
+        char* value(const char* n, FIELD::TYPE)
+        {
+            name = n;
+            return room;
+        }
+        void written(FIELD::TYPE type, const char* end)
+        {
+            fields.push_back({name, type, std::string(room, static_cast<std::size_t>(end - room))});
+        }
+        void text(const char* n, FIELD::TYPE type, std::string_view v) { fields.push_back({n, type, std::string(v)}); }
+    } list;
     std::string scratch;
-    visitFields(run, e, scratch, [&](const char* name, FIELD::TYPE type, const std::string& value) {
-        fields.push_back({name, type, value});
-    });
-    return fields;
+    visitFields(run, e, scratch, list);
+    return std::move(list.fields);
 }
 
-void appendCsvField(std::string& s, const std::string& value)
+template <class Text>
+void appendCsvField(Text& s, std::string_view value)
 {
     // One pass over the few bytes of a field: find_first_of would scan it once per byte sought.
     const bool special =
@@ -337,7 +515,8 @@ void appendCsvField(std::string& s, const std::string& value)
     s += '"';
 }
 
-void appendJsonString(std::string& s, const std::string& value)
+template <class Text>
+void appendJsonString(Text& s, std::string_view value)
 {
     s += '"';
     for (char c : value) {
@@ -605,10 +784,10 @@ std::string narrowLine(const RUNINFO& run, const EVENT& e, const std::optional<C
     }    char line[256];
     std::snprintf(line, sizeof line, "%s %c %5s %5s %5s %3.0f %3.0f %3.0f %3.0f %5s %3.0f %4.2f %4.2f %5s %s",
                   name.c_str(), e.kind == Kind::primary ? 'P' : 'S',
-                  precise::localHhmm(zone, utc(e.minUtc_jd)).c_str(), precise::localHhmm(zone, utc(e.startUtc_jd)).c_str(),
-                  precise::localHhmm(zone, utc(e.endUtc_jd)).c_str(), e.altStart_deg, e.altMin_deg, e.altEnd_deg,
+                  localHhmmText(zone, e.minUtc_jd).c_str(), localHhmmText(zone, e.startUtc_jd).c_str(),
+                  localHhmmText(zone, e.endUtc_jd).c_str(), e.altStart_deg, e.altMin_deg, e.altEnd_deg,
                   e.azMin_deg, airmassText(e.airmassMin).c_str(), e.moonSep_deg, e.moonIllum, e.observableFraction,
-                  e.meridianUtc_jd ? precise::localHhmm(zone, utc(*e.meridianUtc_jd)).c_str() : "",
+                  e.meridianUtc_jd ? localHhmmText(zone, *e.meridianUtc_jd).c_str() : "",
                   flagLetters(e).c_str());
     std::string s = line;
     while (!s.empty() && s.back() == ' ')
@@ -637,10 +816,10 @@ std::string planLine(const RUNINFO& run, const EVENT& e)
 {
     const std::string& zone = run.site.zone;
     char line[256];
-    std::snprintf(line, sizeof line, PLAN_FORMAT, precise::localHhmm(zone, utc(e.planStartUtc_jd)).c_str(),
-                  precise::localHhmm(zone, utc(e.planEndUtc_jd)).c_str(),
+    std::snprintf(line, sizeof line, PLAN_FORMAT, localHhmmText(zone, e.planStartUtc_jd).c_str(),
+                  localHhmmText(zone, e.planEndUtc_jd).c_str(),
                   fittedText(printable(e.star->name()), TEXT_NAME_WIDTH).c_str(), e.kind == Kind::primary ? "P" : "S",
-                  precise::localHhmm(zone, utc(e.minUtc_jd)).c_str(), fixed(e.altMin_deg, 0).c_str(),
+                  localHhmmText(zone, e.minUtc_jd).c_str(), fixed(e.altMin_deg, 0).c_str(),
                   airmassText(e.airmassMin).c_str(), fixed(e.observableFraction, 2).c_str(),
                   e.baselineFraction ? fixed(*e.baselineFraction, 2).c_str() : "", fixed(e.moonSep_deg, 0).c_str(),
                   flagsText(e).c_str());
@@ -688,10 +867,26 @@ std::string printable(std::string_view text)
 {
     std::string s;
     s.reserve(text.size());
+    appendPrintable(s, text);
+    return s;
+}
+
+void appendPrintable(std::string& s, std::string_view text)
+{
     for (std::size_t i = 0; i < text.size();) {
+        // A run of printable ASCII, the whole of most names, in one piece.
+        std::size_t plain = i;
+        while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 32 &&
+               static_cast<unsigned char>(text[plain]) < 127)
+            ++plain;
+        if (plain > i) {
+            s.append(text, i, plain - i);
+            i = plain;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            s += (c < 32 || c == 127) ? '?' : static_cast<char>(c);
+            s += '?';  // a control byte
             ++i;
             continue;
         }
@@ -708,7 +903,6 @@ std::string printable(std::string_view text)
             i += length;
         }
     }
-    return s;
 }
 
 namespace {
@@ -727,11 +921,17 @@ std::string icsTime(double jd)
 std::string icsText(const std::string& value)
 {
     std::string s;
-    for (char c : value) {
-        if (c == '\\' || c == ',' || c == ';')
+    s.reserve(value.size() + 8);
+    std::size_t from = 0;  // the text since the last escaped character, appended in one piece
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\\' || c == ',' || c == ';') {
+            s.append(value, from, i - from);
             s += '\\';
-        s += c;
+            from = i;
+        }
     }
+    s.append(value, from, std::string::npos);
     return s;
 }
 
@@ -739,18 +939,26 @@ std::string icsText(const std::string& value)
 // inside a UTF-8 sequence.
 std::string icsLine(const std::string& line)
 {
+    constexpr std::size_t OCTETS = 74;  // of a folded line before its CRLF, the blank of a continuation included
     std::string s;
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const bool continuation = (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
-        if (used >= 74 && !continuation) {
+    s.reserve(line.size() + 3 * (line.size() / (OCTETS - 1)) + 2);
+    std::size_t used = 0;  // octets on the current folded line
+    for (std::size_t i = 0; i < line.size();) {
+        // Up to the line's last octet, and on to the end of a UTF-8 sequence begun there.
+        std::size_t end = std::min(line.size(), i + (used < OCTETS ? OCTETS - used : 0));
+        while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+            ++end;
+        if (end == i) {
             s += "\r\n ";
             used = 1;
+            continue;
         }
-        s += line[i];
-        ++used;
+        s.append(line, i, end - i);
+        used += end - i;
+        i = end;
     }
-    return s + "\r\n";
+    s += "\r\n";
+    return s;
 }
 
 // Every byte but the unreserved characters of RFC 3986 as %XX, so that
@@ -790,34 +998,70 @@ std::string uidOf(const RUNINFO& run, const EVENT& e)
            std::to_string(e.cycle) + "@minima";
 }
 
-void appendCsvRow(std::string& out, const RUNINFO& run, const EVENT& e, std::string& scratch)
+void appendCsvRow(ROWTEXT& out, const RUNINFO& run, const EVENT& e, std::string& scratch)
 {
-    bool firstField = true;
-    visitFields(run, e, scratch, [&](const char*, FIELD::TYPE, const std::string& value) {
-        if (!firstField)
-            out += ',';
-        firstField = false;
-        appendCsvField(out, value);
-    });
+    struct CSVROW {
+        ROWTEXT& out;
+        bool first = true;
+        char* value(const char*, FIELD::TYPE)
+        {
+            char* at = out.room(1 + FIELD_ROOM);
+            if (!first)
+                *at++ = ',';
+            first = false;
+            return at;
+        }
+        void written(FIELD::TYPE, const char* end) { out.commit(end); }
+        void text(const char*, FIELD::TYPE type, std::string_view v)
+        {
+            if (!first)
+                out += ',';
+            first = false;
+            if (type == FIELD::text)
+                appendCsvField(out, v);
+        }
+    } row{out};
+    visitFields(run, e, scratch, row);
     out += "\r\n";
 }
 
-void appendJsonObject(std::string& out, const RUNINFO& run, const EVENT& e, bool first, std::string& scratch)
+void appendJsonObject(ROWTEXT& out, const RUNINFO& run, const EVENT& e, bool first, std::string& scratch)
 {
     out += first ? "\n  {" : ",\n  {";
-    bool firstField = true;
-    visitFields(run, e, scratch, [&](const char* name, FIELD::TYPE type, const std::string& value) {
-        out += firstField ? "\"" : ", \"";
-        firstField = false;
-        out += name;
-        out += "\": ";
-        if (type == FIELD::none)
-            out += "null";
-        else if (type == FIELD::text)
-            appendJsonString(out, value);
-        else
-            out += value;
-    });
+    struct JSONOBJECT {
+        ROWTEXT& out;
+        bool first = true;
+        void name(const char* n)
+        {
+            out += first ? "\"" : ", \"";
+            first = false;
+            out += n;
+            out += "\": ";
+        }
+        char* value(const char* n, FIELD::TYPE type)
+        {
+            name(n);
+            char* at = out.room(FIELD_ROOM + 2);
+            if (type == FIELD::word)
+                *at++ = '"';
+            return at;
+        }
+        void written(FIELD::TYPE type, char* end)
+        {
+            if (type == FIELD::word)
+                *end++ = '"';
+            out.commit(end);
+        }
+        void text(const char* n, FIELD::TYPE type, std::string_view v)
+        {
+            name(n);
+            if (type == FIELD::none)
+                out += "null";
+            else
+                appendJsonString(out, v);
+        }
+    } object{out};
+    visitFields(run, e, scratch, object);
     out += '}';
 }
 
@@ -917,24 +1161,33 @@ bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, core::W
               const EMIT& emit)
 {
     // Events formatted by one thread in one go: a chunk of rows is some
-    // 100 KB of text, and a chunk per thread and two more wait at most (all
-    // the events are held meanwhile).
-    constexpr std::size_t CHUNK = 512;
-    const std::size_t ahead = static_cast<std::size_t>(pool.threads()) + 2;
-    std::vector<std::string> chunks(ahead);
+    // 100 KB of text, and two chunks per thread and two more wait at most
+    // (all the events are held meanwhile). The calling thread formats chunks
+    // too while it waits to hand on the next, and the others go on only
+    // within the window: one chunk per thread in it, of twice the rows, let
+    // them stand idle behind it (15 threads wrote in 14 ms, not 9).
+    constexpr std::size_t CHUNK = 256;
+    const std::size_t ahead = 2 * static_cast<std::size_t>(pool.threads()) + 2;
+    std::vector<ROWTEXT> chunks(ahead);
     try {
         pool.inOrder(
             (last - first + CHUNK - 1) / CHUNK, ahead,
             [&](std::size_t c) {
-                std::string& out = chunks[c % ahead];
+                // Built in a string of the thread's own and moved to its slot
+                // when done: the slots lie side by side, two to a cache line,
+                // and rows appended to a slot itself made the cores fight over
+                // those lines (the writing on 15 threads was only 2.8 times
+                // that on one).
+                ROWTEXT out = std::move(chunks[c % ahead]);
                 out.clear();
                 std::string scratch;
                 const std::size_t from = first + c * CHUNK, to = std::min(last, from + CHUNK);
                 for (std::size_t i = from; i < to; ++i)
                     row(out, events[i], i, scratch);
+                chunks[c % ahead] = std::move(out);
             },
             [&](std::size_t c) {
-                if (!emit(chunks[c % ahead]))
+                if (!emit(chunks[c % ahead].view()))
                     throw EMITFAILED{};
             });
     } catch (const EMITFAILED&) {
@@ -976,7 +1229,7 @@ bool writeTextOutput(const RUNINFO& run, const EVENTS& events, bool wide, core::
         if (!wide) {
             s += narrowTitle();
             if (!emit(s) ||
-                !emitRows(events, first, next, pool, [&](std::string& out, const EVENT& e, std::size_t, std::string&) { out += narrowLine(run, e, change); }, emit))
+                !emitRows(events, first, next, pool, [&](ROWTEXT& out, const EVENT& e, std::size_t, std::string&) { out += narrowLine(run, e, change); }, emit))
                 return false;
             continue;
         }
@@ -1028,14 +1281,14 @@ bool writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool w
     case Format::csv:
         return emit(std::string(CSV_HEADER) + "\r\n") &&
                emitRows(events, 0, events.size(), pool,
-                        [&](std::string& out, const EVENT& e, std::size_t, std::string& scratch) {
+                        [&](ROWTEXT& out, const EVENT& e, std::size_t, std::string& scratch) {
                             appendCsvRow(out, run, e, scratch);
                         },
                         emit);
     case Format::json:
         return emit(jsonRunOpening(run)) &&
                emitRows(events, 0, events.size(), pool,
-                        [&](std::string& out, const EVENT& e, std::size_t i, std::string& scratch) {
+                        [&](ROWTEXT& out, const EVENT& e, std::size_t i, std::string& scratch) {
                             appendJsonObject(out, run, e, i == 0, scratch);
                         },
                         emit) &&
@@ -1048,7 +1301,7 @@ bool writeOutput(Format format, const RUNINFO& run, const EVENTS& events, bool w
                                                       "; all times UTC (the site's zone is " +
                                                       printable(run.site.zone) + ")"))) &&
                emitRows(events, 0, events.size(), pool,
-                        [&](std::string& out, const EVENT& e, std::size_t, std::string&) { out += icsEvent(run, e, stamp); },
+                        [&](ROWTEXT& out, const EVENT& e, std::size_t, std::string&) { out += icsEvent(run, e, stamp); },
                         emit) &&
                emit(icsLine("END:VCALENDAR"));
     }

@@ -49,9 +49,14 @@ extern const char* const CSV_HEADER;
 // rounded to the second as precise::isoUtc and precise::isoLocal give it.
 std::string isoUtcText(double utc_jd);
 std::string isoLocalText(const std::string& zone, double utc_jd);
+// "17:21": the local time of day of an instant (JD UTC) to the nearest
+// minute, as precise::localHhmm gives it.
+std::string localHhmmText(const std::string& zone, double utc_jd);
 
 // Text made safe for every output: control bytes and bytes that are not
 // part of valid UTF-8 become '?'.
 std::string printable(std::string_view text);
+// The same appended to s.
+void appendPrintable(std::string& s, std::string_view text);
 
 }  // namespace minima

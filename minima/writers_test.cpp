@@ -115,6 +115,45 @@ TEST(Writers, CsvColumnsTimesAndEmptyFields)
               "2026-12-24T14:41:07Z,2026-12-24T18:01:07Z,,unpredictable,,,\"Other list, 2026.csv\",stars.cat");
 }
 
+// The numbers of the rows written digit by digit: every length of the
+// integer part (the count of digits crosses each power of ten), halves
+// away from zero, no "-0.000", and beyond 1e15 printf's own form.
+TEST(Writers, CsvNumbersAtEveryLength)
+{
+    struct CASE {
+        float lightTime_s;     // written with 3 decimals
+        float sigma_s;         // with 1
+        const char* light;
+        const char* sigma;
+    };
+    const CASE cases[] = {
+        {0.0f, 0.25f, "0.000", "0.3"},
+        {-0.0004f, 0.05f, "0.000", "0.1"},
+        {0.001f, 9.96f, "0.001", "10.0"},
+        {9.999f, 99.94f, "9.999", "99.9"},
+        {10.0f, 100.0f, "10.000", "100.0"},
+        {-99.9996f, 999.96f, "-100.000", "1000.0"},
+        {1000.0f, 1234567.0f, "1000.000", "1234567.0"},
+        {-1048576.0f, 1e13f, "-1048576.000", "9999999827968.0"},
+        {1e20f, -0.04f, "100000002004087734272.000", "0.0"},
+    };
+    for (const CASE& c : cases) {
+        minima::EVENT e = events().front();
+        e.lightTime_s = c.lightTime_s;
+        e.sigma_s = c.sigma_s;
+        const minima::EVENTS one{e};
+        const std::vector<std::string> rows = lines(minima::writeOutput(minima::Format::csv, runInfo(), one), "\r\n");
+        ASSERT_EQ(rows.size(), 2u);
+        std::vector<std::string> fields;
+        std::stringstream row(rows[1]);
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        ASSERT_GT(fields.size(), 18u);
+        EXPECT_EQ(fields[17], c.light) << c.lightTime_s;
+        EXPECT_EQ(fields[18], c.sigma) << c.sigma_s;
+    }
+}
+
 TEST(Writers, JsonHasTheSameFieldsWithNulls)
 {
     const std::string json = minima::writeOutput(minima::Format::json, runInfo(), events());
@@ -277,6 +316,25 @@ TEST(Writers, IcsEventsFoldedAndStable)
     EXPECT_NE(ics.find("\r\nSUMMARY:RZ Cas primary minimum\r\n"), std::string::npos);
     EXPECT_NE(ics.find("\r\nSUMMARY:V1\\, \"odd\" secondary minimum\r\n"), std::string::npos) << ics;
     EXPECT_EQ(ics, minima::writeOutput(minima::Format::ics, runInfo(), events()));
+    // Names of two-byte characters fold between characters, never within
+    // one, at every place of the fold.
+    for (int length = 30; length < 34; ++length) {
+        std::string name;
+        for (int k = 0; k < length; ++k)
+            name += "\xC3\xA9";  // e acute
+        minima::EVENT e = events().front();
+        e.star = minima::testStar(name);
+        const std::string one = minima::writeOutput(minima::Format::ics, runInfo(), minima::EVENTS{e});
+        for (const std::string& row : lines(one, "\r\n")) {
+            EXPECT_LE(row.size(), 75u) << row;
+            ASSERT_FALSE(row.empty());
+            EXPECT_NE(static_cast<unsigned char>(row[row[0] == ' ' ? 1 : 0]) & 0xC0, 0x80) << row;
+        }
+        std::string unfoldedOne = one;
+        for (std::size_t at; (at = unfoldedOne.find("\r\n ")) != std::string::npos;)
+            unfoldedOne.erase(at, 3);
+        EXPECT_NE(unfoldedOne.find("\r\nSUMMARY:" + name + " primary minimum\r\n"), std::string::npos) << one;
+    }
 }
 
 TEST(Writers, IcsUidsFromCatalogueStarAndCycle)
@@ -348,7 +406,9 @@ TEST(Writers, IsoTextsAreTheLibrarysOwn)
         for (double jd : instants) {
             EXPECT_EQ(minima::isoUtcText(jd), precise::isoUtc({jd, 0.0})) << jd;
             EXPECT_EQ(minima::isoLocalText(zone, jd), precise::isoLocal(zone, {jd, 0.0})) << zone << " " << jd;
+            EXPECT_EQ(minima::localHhmmText(zone, jd), precise::localHhmm(zone, {jd, 0.0})) << zone << " " << jd;
         }
+    EXPECT_EQ(minima::localHhmmText("Nowhere/Such", 2461399.18), precise::localHhmm("Nowhere/Such", {2461399.18, 0.0}));
     // A sweep over 1990..2060 in steps that land on every part of the second
     // and of the day, leap-second days among them.
     int differences = 0;
@@ -365,9 +425,14 @@ TEST(Writers, IsoTextsAreTheLibrarysOwn)
                 << change << " " << s;
     // The offset is added in whole seconds: added to the JD it once rounded
     // an instant near 2023-10-22T10:17:51.5Z to the other second.
-    for (double jd = 2458849.5; jd < 2462502.5; jd += 0.0731843291)
+    for (double jd = 2458849.5; jd < 2462502.5; jd += 0.0731843291) {
         EXPECT_EQ(minima::isoLocalText("Europe/Prague", jd), precise::isoLocal("Europe/Prague", {jd, 0.0}))
             << std::setprecision(17) << jd;
+        // Minutes to the nearest, halves up, across the same changes.
+        for (const char* zone : {"Europe/Prague", "Asia/Kathmandu"})
+            EXPECT_EQ(minima::localHhmmText(zone, jd + 29.5 / 86400), precise::localHhmm(zone, {jd + 29.5 / 86400, 0.0}))
+                << zone << " " << std::setprecision(17) << jd;
+    }
     for (double jd : {2457754.5 - 0.3 / 86400, 2457754.5 - 1.2 / 86400, 2457754.5 + 0.4 / 86400, 2457204.5 - 0.7 / 86400})
         EXPECT_EQ(minima::isoUtcText(jd), precise::isoUtc({jd, 0.0})) << jd;  // around the leap seconds of 2016 and 2015
 }

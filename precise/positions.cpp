@@ -182,8 +182,14 @@ double SkyAt::moonAltitude_deg(Refraction refraction) const
 
 double SkyAt::moonSeparation_deg(double raJ2000_rad, double decJ2000_rad) const
 {
-    double star[3], moon[3] = {moonGcrs_[0], moonGcrs_[1], moonGcrs_[2]};
+    double star[3];
     eraS2c(raJ2000_rad, decJ2000_rad, star);
+    return moonSeparation_deg(star);
+}
+
+double SkyAt::moonSeparation_deg(const double icrs[3]) const
+{
+    double star[3] = {icrs[0], icrs[1], icrs[2]}, moon[3] = {moonGcrs_[0], moonGcrs_[1], moonGcrs_[2]};
     return eraSepp(moon, star) * DEG_PER_RAD;
 }
 

@@ -54,6 +54,8 @@ public:
     double moonAltitude_deg(Refraction refraction = Refraction::none) const;
     // Angle between the Moon's centre and the star as the site sees them, degrees.
     double moonSeparation_deg(double raJ2000_rad, double decJ2000_rad) const;
+    // The same from the star's ICRS unit vector (eraS2c).
+    double moonSeparation_deg(const double icrs[3]) const;
     // Fraction of the Moon's disc lit by the Sun, 0..1, from the phase angle
     // of the geocentric Sun and Moon: (1 + cos i) / 2.
     double moonIlluminatedFraction() const;
