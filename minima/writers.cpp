@@ -118,6 +118,35 @@ std::size_t putIso(char* text, const precise::CalendarTime& t)
     return static_cast<std::size_t>(p + 9 - text);
 }
 
+// A thread's last two answers of a function of a day, the latest first:
+// the times a run writes come in order, an event's either side of a
+// midnight at most.
+template <class Day, class Answer>
+class LASTTWO {
+public:
+    explicit LASTTWO(Day none) : kept_{{none, Answer{}}, {none, Answer{}}} {}
+    template <class Compute>
+    const Answer& of(Day day, const Compute& compute)
+    {
+        if (!(day == kept_[0].day)) {
+            if (day == kept_[1].day) {
+                std::swap(kept_[0], kept_[1]);
+            } else {
+                kept_[1] = kept_[0];
+                kept_[0] = {day, compute(day)};
+            }
+        }
+        return kept_[0].answer;
+    }
+
+private:
+    struct KEPT {
+        Day day;
+        Answer answer;
+    };
+    KEPT kept_[2];
+};
+
 // An instant (JD UTC) rounded to the second, as the day (from 1970-01-01)
 // and the second of that day (0..86399). On a day without a leap second
 // that is plain arithmetic on the day and its seconds; false on a day with
@@ -127,23 +156,11 @@ std::size_t putIso(char* text, const precise::CalendarTime& t)
 bool plainSecond(double utc_jd, long long& day, long long& second)
 {
     const double midnight = std::floor(utc_jd + 0.5) - 0.5;  // JD of 0h UTC of the day
-    // Each thread keeps the answer for its last two days: an event's
-    // times, in order of its minimum, often fall either side of a midnight.
-    struct CHECKED {
-        double day = std::numeric_limits<double>::quiet_NaN();
-        bool leap = false;
-    };
-    thread_local CHECKED checked[2];
-    if (midnight != checked[0].day) {
-        if (midnight == checked[1].day) {
-            std::swap(checked[0], checked[1]);
-        } else {
-            checked[1] = checked[0];
-            checked[0] = {midnight, precise::taiMinusUtc_s(utc(midnight + 0.25)) !=
-                                        precise::taiMinusUtc_s(utc(midnight + 1.25))};
-        }
-    }
-    if (checked[0].leap || !(std::fabs(utc_jd) < 1e7))
+    thread_local LASTTWO<double, bool> leapDays(std::numeric_limits<double>::quiet_NaN());
+    const bool leapDay = leapDays.of(midnight, [](double m) {
+        return precise::taiMinusUtc_s(utc(m + 0.25)) != precise::taiMinusUtc_s(utc(m + 1.25));
+    });
+    if (leapDay || !(std::fabs(utc_jd) < 1e7))
         return false;
     second = std::llround((utc_jd - midnight) * 86400.0);
     day = static_cast<long long>(midnight + 0.5) - 2440588;  // days from 1970-01-01
@@ -161,25 +178,19 @@ bool plainSecond(double utc_jd, long long& day, long long& second)
 std::size_t putDay(char* text, long long day)
 {
     struct DAYTEXT {
-        long long day = std::numeric_limits<long long>::min();
         char text[24] = {};
         std::size_t length = 0;
     };
-    thread_local DAYTEXT kept[2];
-    if (day != kept[0].day) {
-        if (day == kept[1].day) {
-            std::swap(kept[0], kept[1]);
-        } else {
-            kept[1] = kept[0];
-            const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
-            kept[0].length = putDate(kept[0].text, static_cast<int>(date.year()),
-                                     static_cast<int>(static_cast<unsigned>(date.month())),
-                                     static_cast<int>(static_cast<unsigned>(date.day())));
-            kept[0].day = day;
-        }
-    }
-    std::memcpy(text, kept[0].text, sizeof kept[0].text);  // a fixed size, moved in a few instructions
-    return kept[0].length;
+    thread_local LASTTWO<long long, DAYTEXT> dayTexts(std::numeric_limits<long long>::min());
+    const DAYTEXT& kept = dayTexts.of(day, [](long long d) {
+        const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{d}}};
+        DAYTEXT t;
+        t.length = putDate(t.text, static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                           static_cast<int>(static_cast<unsigned>(date.day())));
+        return t;
+    });
+    std::memcpy(text, kept.text, sizeof kept.text);  // a fixed size, moved in a few instructions
+    return kept.length;
 }
 
 // Writes "T16:21:07" for a second of the day into text; returns its length.
