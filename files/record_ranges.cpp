@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace files {
@@ -29,6 +30,15 @@ struct LINESCAN {
     bool oddQuotes = false;
     int firstInk = -1;
 };
+
+// The first LF, CR or Ctrl-Z from b on, or end. Most bytes are above every
+// terminator: one comparison passes them.
+inline const char* terminatorIn(const char* b, const char* end)
+{
+    while (b < end && !(static_cast<unsigned char>(*b) <= CTRL_Z && (*b == '\n' || *b == '\r' || *b == CTRL_Z)))
+        ++b;
+    return b;
+}
 
 // The bytes of a file by position, read a buffer at a time.
 class Bytes {
@@ -62,11 +72,8 @@ public:
     std::uint64_t nextTerminator(std::uint64_t pos, std::uint64_t limit)
     {
         while (pos < limit && at(pos) >= 0) {
-            const char* b = buffer_.get() + (pos - from_);
             const char* const end = buffer_.get() + held_;
-            // Most bytes are above every terminator: one comparison passes them.
-            while (b < end && !(static_cast<unsigned char>(*b) <= CTRL_Z && (*b == '\n' || *b == '\r' || *b == CTRL_Z)))
-                ++b;
+            const char* const b = terminatorIn(buffer_.get() + (pos - from_), end);
             pos = from_ + static_cast<std::uint64_t>(b - buffer_.get());
             if (b < end)
                 return pos;
@@ -78,18 +85,18 @@ public:
     {
         LINESCAN line;
         while (pos < limit && at(pos) >= 0) {
-            const char* b = buffer_.get() + (pos - from_);
+            const char* const b = buffer_.get() + (pos - from_);
             const char* const end = buffer_.get() + held_;
-            for (; b < end; ++b) {
-                const char c = *b;
-                if (static_cast<unsigned char>(c) <= CTRL_Z && (c == '\n' || c == '\r' || c == CTRL_Z))
-                    break;
-                line.oddQuotes ^= c == '"';
-                if (line.firstInk < 0 && c != ' ' && c != '\t')
-                    line.firstInk = static_cast<unsigned char>(c);
-            }
-            pos = from_ + static_cast<std::uint64_t>(b - buffer_.get());
-            if (b < end) {
+            const char* const t = terminatorIn(b, end);
+            for (const char* i = b; line.firstInk < 0 && i < t; ++i)
+                if (*i != ' ' && *i != '\t')
+                    line.firstInk = static_cast<unsigned char>(*i);
+            // Most lines hold no quote: memchr passes them at once.
+            for (const char* q = b; (q = static_cast<const char*>(std::memchr(q, '"', static_cast<std::size_t>(t - q))));
+                 ++q)
+                line.oddQuotes = !line.oddQuotes;
+            pos = from_ + static_cast<std::uint64_t>(t - buffer_.get());
+            if (t < end) {
                 line.end = pos;
                 return line;
             }

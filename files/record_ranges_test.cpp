@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -236,6 +237,36 @@ TEST(TableRanges, PartsReadAsTheWholeTable)
     // The fixture is cut many times: a row and a comment at a time with parts of a byte.
     std::ofstream(path, std::ios::binary) << cases[0].bytes;
     EXPECT_GT(files::tableRanges(path, 1, SERIAL).size(), 50u);
+    fs::remove(path);
+}
+
+// Tables made of rows that mislead a cut (quoted line ends, comments, blank
+// lines, every line end) with a stray byte here and there (a quote, a
+// separator, a line end, a Ctrl-Z) that makes a row bad: read in parts of
+// a byte or a few, each reads as the whole file. The same seed makes the
+// same tables.
+TEST(TableRanges, MixedTablesReadAsTheWhole)
+{
+    const char* const rows[] = {
+        "X,1,2,2450000,1\n", "\"a\n#b\n\n\"\"c\",1,2,2450000,1\r\n", "# \"q\n", "\n", "  \t\r",
+        "\"Y,\"\"\",1,2,,\r\r\n", " \"\r\",3,4,2450000,2\r",
+    };
+    const char* const strays[] = {"a", ",", "\"", "\n", "\r", "\r\r\n", "#", " ", "\t", "\"\"", "\n#", "\x1a"};
+    const fs::path path = fs::temp_directory_path() / ("table_ranges_mixed_" + std::to_string(::getpid()) + ".csv");
+    const Cut cut = [&](std::uint64_t part, const files::ForEach& forEach) {
+        return files::tableRanges(path, part, forEach);
+    };
+    std::mt19937 random(20261231);
+    for (int table = 0; table < 120; ++table) {
+        std::string bytes = random() % 4 == 0 ? "\xEF\xBB\xBF" : "";
+        if (random() % 3 == 0)
+            bytes += "# \"a comment\n";
+        bytes += random() % 2 ? CSV_HEADER + "\n" : "name\tra\tdec\tepoch\tperiod\r\n";
+        for (int i = 0, n = static_cast<int>(random() % 200); i < n; ++i)
+            bytes += random() % 150 == 0 ? strays[random() % std::size(strays)] : rows[random() % std::size(rows)];
+        std::ofstream(path, std::ios::binary) << bytes;
+        expectPartsReadAsTheWhole(path, cut, tableReadingOf, {1u, 7u}, "table " + std::to_string(table));
+    }
     fs::remove(path);
 }
 
