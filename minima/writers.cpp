@@ -405,6 +405,18 @@ public:
         ++used_;
         return *this;
     }
+    // count blanks
+    void pad(std::size_t count)
+    {
+        std::memset(room(count), ' ', count);
+        used_ += count;
+    }
+    // Drops the bytes c at the end, back to the position from at most.
+    void dropTrailing(char c, std::size_t from)
+    {
+        while (used_ > from && buffer_[used_ - 1] == c)
+            --used_;
+    }
     std::string_view view() const { return {buffer_.data(), used_}; }
     void clear() { used_ = 0; }
 
@@ -1207,15 +1219,80 @@ bool emitRows(const EVENTS& events, std::size_t first, std::size_t last, core::W
     return true;
 }
 
+// Events whose wide fields one thread measures in one go.
+constexpr std::size_t WIDE_CHUNK = 256;
+
+// The widest of each field of the events it is shown, as the wide text
+// lays them out (widths grows to the count of fields).
+struct FIELDWIDTHS {
+    std::vector<std::size_t>& widths;
+    std::size_t column = 0;
+    char room[FIELD_ROOM] = {};
+    char* value(const char*, FIELD::TYPE) { return room; }
+    void written(FIELD::TYPE, const char* end) { widen(static_cast<std::size_t>(end - room)); }
+    void text(const char*, FIELD::TYPE, std::string_view v) { widen(v.size()); }
+    void widen(std::size_t width)
+    {
+        if (widths.size() <= column)
+            widths.resize(column + 1, 0);
+        widths[column] = std::max(widths[column], width);
+        ++column;
+    }
+};
+
+// One line of the wide text: each field padded to its column's width
+// (numbers and times to the right, the name and the kind to the left),
+// blanks between, none at the end.
+struct WIDELINE {
+    ROWTEXT& out;
+    const std::vector<std::size_t>& widths;
+    std::size_t column = 0;
+    std::size_t lineStart = out.view().size();
+    char room[FIELD_ROOM] = {};
+    char* value(const char*, FIELD::TYPE) { return room; }
+    void written(FIELD::TYPE, const char* end) { put(std::string_view(room, static_cast<std::size_t>(end - room))); }
+    void text(const char*, FIELD::TYPE, std::string_view v) { put(v); }
+    void put(std::string_view value)
+    {
+        const std::size_t width = column < widths.size() ? widths[column] : 0;
+        const std::size_t pad = width - std::min(width, value.size());
+        if (column > 0)
+            out += ' ';
+        if (column >= 2)
+            out.pad(pad);
+        out += value;
+        if (column < 2)
+            out.pad(pad);
+        ++column;
+    }
+    void end()
+    {
+        out.dropTrailing(' ', lineStart);
+        out += '\n';
+    }
+};
+
 bool writeTextOutput(const RUNINFO& run, const EVENTS& events, bool wide, core::WorkerPool& pool, const EMIT& emit)
 {
     if (!emit(textHeader(run, events)))
         return false;
     std::size_t next = 0;
+    // The names' column as wide as the widest name of all the nights (one
+    // thread's widest per chunk of events).
     std::size_t nameWidth = 4;
-    if (wide)
-        for (const EVENT& e : events)
-            nameWidth = std::max(nameWidth, printable(e.star->name()).size());
+    if (wide) {
+        std::vector<std::size_t> widest((events.size() + WIDE_CHUNK - 1) / WIDE_CHUNK, 0);
+        pool.forEach(widest.size(), [&](std::size_t c) {
+            std::string name;
+            for (std::size_t i = c * WIDE_CHUNK; i < std::min(events.size(), (c + 1) * WIDE_CHUNK); ++i) {
+                name.clear();
+                appendPrintable(name, events[i].star->name());
+                widest[c] = std::max(widest[c], name.size());
+            }
+        });
+        for (std::size_t w : widest)
+            nameWidth = std::max(nameWidth, w);
+    }
     for (std::size_t n = 0; n < run.nights.size(); ++n) {
         std::string s = "\n";
         s += nightLine(run, run.nights[n]);
@@ -1244,39 +1321,42 @@ bool writeTextOutput(const RUNINFO& run, const EVENTS& events, bool wide, core::
                 return false;
             continue;
         }
-        // Every column, named as in the CSV header, each as wide as its widest value.
-        std::vector<std::vector<FIELD>> rows;
-        for (std::size_t i = first; i < next; ++i)
-            rows.push_back(fieldsOf(run, events[i]));
+        // Every column, named as in the CSV header, each as wide as its widest
+        // value: the widths of the night's fields found on the pool's
+        // threads, then the lines written as the rows are, without keeping
+        // the fields' texts in between.
+        const std::size_t chunks = (next - first + WIDE_CHUNK - 1) / WIDE_CHUNK;
+        std::vector<std::vector<std::size_t>> chunkWidths(chunks);
+        pool.forEach(chunks, [&](std::size_t c) {
+            std::string scratch;
+            for (std::size_t i = first + c * WIDE_CHUNK; i < std::min(next, first + (c + 1) * WIDE_CHUNK); ++i) {
+                FIELDWIDTHS measure{chunkWidths[c]};
+                visitFields(run, events[i], scratch, measure);
+            }
+        });
+        const std::vector<FIELD> named = fieldsOf(run, events[first]);
         std::vector<std::size_t> widths;
-        for (const FIELD& f : rows.front())
+        for (const FIELD& f : named)
             widths.push_back(std::string(f.name).size());
-        for (const auto& row : rows)
-            for (std::size_t c = 0; c < row.size(); ++c)
-                widths[c] = std::max(widths[c], row[c].value.size());
+        for (const std::vector<std::size_t>& some : chunkWidths)
+            for (std::size_t c = 0; c < some.size() && c < widths.size(); ++c)
+                widths[c] = std::max(widths[c], some[c]);
         widths[0] = std::max(widths[0], nameWidth);
-        auto put = [&](std::size_t c, const std::string& value) {
-            const std::size_t pad = widths[c] - std::min(widths[c], value.size());
-            if (c > 0)
-                s += ' ';
-            if (c >= 2)  // numbers and times to the right, the name and the kind to the left
-                s.append(pad, ' ');
-            s += value;
-            if (c < 2)
-                s.append(pad, ' ');
-        };
-        for (std::size_t c = 0; c < rows.front().size(); ++c)
-            put(c, rows.front()[c].name);
-        s += '\n';
-        for (const auto& row : rows) {
-            for (std::size_t c = 0; c < row.size(); ++c)
-                put(c, row[c].value);
-            while (s.back() == ' ')
-                s.pop_back();
-            s += '\n';
-        }
-        if (!emit(s))
+        ROWTEXT title;
+        WIDELINE header{title, widths};
+        for (const FIELD& f : named)
+            header.put(f.name);
+        title += '\n';
+        s += title.view();
+        if (!emit(s) || !emitRows(events, first, next, pool,
+                                  [&](ROWTEXT& out, const EVENT& e, std::size_t, std::string& scratch) {
+                                      WIDELINE line{out, widths};
+                                      visitFields(run, e, scratch, line);
+                                      line.end();
+                                  },
+                                  emit))
             return false;
+        continue;
     }
     return true;
 }

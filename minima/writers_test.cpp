@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iomanip>
 
 #include <sstream>
@@ -207,6 +209,28 @@ TEST(Writers, TextFitsEightyColumnsAndShowsLocalMinutes)
     EXPECT_NE(wide.find("A star with a very long name indeed"), std::string::npos);
     EXPECT_NE(wide.find("light_time_s"), std::string::npos);
     EXPECT_NE(wide.find("-123.457"), std::string::npos) << wide;
+    // The columns line up: the names' padded to the longest, the times'
+    // right edges under their titles', no blank at a line's end; on one
+    // thread or several alike.
+    const std::vector<std::string> rows = lines(wide, "\n");
+    const auto title = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("star ", 0) == 0; });
+    ASSERT_NE(title, rows.end()) << wide;
+    ASSERT_GE(rows.end() - title, 3);
+    const std::size_t timeEdge = title->find("min_utc") + std::string("min_utc").size();
+    for (auto row = title + 1; row != title + 3; ++row) {
+        EXPECT_EQ(row->find("2026-12-24T16:21:07Z") + std::string("2026-12-24T16:21:07Z").size(), timeEdge) << *row;
+        EXPECT_EQ(row->find(" P ") == std::string::npos ? row->find(" S ") : row->find(" P "),
+                  std::string("A star with a very long name indeed").size())
+            << *row;
+        EXPECT_NE(row->back(), ' ') << *row;
+    }
+    core::WorkerPool four(4);
+    std::string onFour;
+    minima::writeOutput(minima::Format::text, runInfo(), list, true, four, [&](std::string_view piece) {
+        onFour += piece;
+        return true;
+    });
+    EXPECT_EQ(onFour, wide);
 }
 
 TEST(Writers, TextCutsNamesByCharacters)
