@@ -394,6 +394,8 @@ public:
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
     ROWTEXT& operator+=(std::string_view text)
     {
+        if (text.empty())
+            return *this;  // an empty view may hold no pointer, which memcpy must not be given
         char* at = room(text.size());
         std::memcpy(at, text.data(), text.size());
         used_ += text.size();
