@@ -80,6 +80,31 @@ public:
         }
         return std::min(pos, size_);
     }
+    // From pos, a line start, the lines that an LF alone ends (no CR or
+    // Ctrl-Z within them), none over lineLimit bytes, in the buffer and
+    // ending before limit: counted into lines, and the position after the
+    // last of them returned (pos itself when there is none). memchr passes
+    // a line at a time where the byte-by-byte rules would look at each byte.
+    std::uint64_t plainLines(std::uint64_t pos, std::uint64_t limit, std::size_t lineLimit, long& lines)
+    {
+        if (pos >= limit || at(pos) < 0)
+            return pos;
+        const char* const base = buffer_.get();
+        const char* const from = base + (pos - from_);
+        const char* end = base + std::min<std::uint64_t>(held_, limit - from_);
+        if (const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(end - from)))
+            end = static_cast<const char*>(cr);
+        if (const void* z = std::memchr(from, CTRL_Z, static_cast<std::size_t>(end - from)))
+            end = static_cast<const char*>(z);
+        const char* line = from;
+        for (const char* lf; (lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line))));
+             line = lf + 1) {
+            if (static_cast<std::size_t>(lf - line) > lineLimit)
+                break;
+            ++lines;
+        }
+        return from_ + static_cast<std::uint64_t>(line - base);
+    }
     // The line from pos on: its end as nextTerminator finds it, its quotes and its first byte of ink.
     LINESCAN scanLine(std::uint64_t pos, std::uint64_t limit)
     {
@@ -207,6 +232,16 @@ PIECE scanPiece(Bytes& bytes, std::uint64_t nominalStart, std::uint64_t nominalE
     }
     bool previousBlank = false;
     while (q < size && !(q >= nominalEnd && surelyLineStart(bytes, q))) {
+        // Between the candidates and the piece's last lines only the lines
+        // are counted: the plain ones in runs.
+        if (piece.candidates == CANDIDATES && q + 4 < nominalEnd) {
+            const std::uint64_t after = bytes.plainLines(q, nominalEnd - 4, LineReader::LINE_MAX_BYTES, piece.lines);
+            if (after != q) {
+                piece.lastLineBlank = previousBlank = true;  // as a middle line leaves them: not looked at
+                q = after;
+                continue;
+            }
+        }
         if (piece.candidates < CANDIDATES)
             piece.candidate[piece.candidates++] = {q, piece.lines, previousBlank};
         // One line, ended as the line reader ends it; whether it is blank

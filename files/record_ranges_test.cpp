@@ -100,6 +100,15 @@ TEST(RecordRanges, PartsReadAsTheWholeFile)
         {"a bad period far down", mixed + "BAD\r\n" + "2 48 55.5 69 38 3.0 2000.0 0.20 0.0 1.19x 2443200.3063 0.5\r\n" + mixed},
         {"a blank numbers line within the data", mixed + "GAP\r\n\r\n\r\n" + mixed},
         {"a line over 4096 bytes", mixed + std::string(5000, 'n') + "\r\n" + GOOD + "\r\n" + mixed},
+        // LF alone, the usual case, is counted in runs: long runs, broken by
+        // a CR, a Ctrl-Z, a blank line and a line over 4096 bytes.
+        {"LF alone, long runs broken by every kind of line", [] {
+             std::string lf;
+             for (int i = 0; i < 300; ++i)
+                 lf += "Plain " + std::to_string(i) + "\n" + GOOD + "\n";
+             return lf + "CR\r" + GOOD + "\n" + lf + "\n  \n" + std::string(4500, 'n') + "\n" + GOOD + "\n" + lf +
+                    "\x1a" + lf;
+         }()},
     };
     const fs::path path = fs::temp_directory_path() / ("record_ranges_" + std::to_string(::getpid()) + ".cat");
     const Cut cut = [&](std::uint64_t part, const files::ForEach& forEach) {
@@ -107,7 +116,7 @@ TEST(RecordRanges, PartsReadAsTheWholeFile)
     };
     for (const Case& c : cases) {
         std::ofstream(path, std::ios::binary) << c.bytes;
-        expectPartsReadAsTheWhole(path, cut, readingOf, {1u, 2u, 7u, 33u, 100u, 1000u}, c.what);
+        expectPartsReadAsTheWhole(path, cut, readingOf, {1u, 2u, 7u, 33u, 100u, 1000u, 4096u, 20000u}, c.what);
         // Small parts cut a file of this size many times.
         EXPECT_GT(files::recordRanges(path, 7, files::twoLineCut, SERIAL).size(), 10u) << c.what;
     }

@@ -12,6 +12,7 @@
 #include "console/command_line.h"
 #include "console/line_terminal.h"
 #include "core/units.h"
+#include "precise/zone.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
 
@@ -76,12 +78,14 @@ int main(int argc, char** argv)
         return 2;
     }
     precise::leapSeconds();  // loaded once, before any thread
-    if (!minima::resolveSite(options, message, folder)) {
-        std::fprintf(stderr, "minima: %s\n", message.c_str());
-        return 1;
+    // The zone database's list is read on a thread of its own while the
+    // pool starts and the catalogues are cut (without a thread, by the first
+    // lookup): some 2 ms of every run.
+    std::jthread zones;
+    try {
+        zones = std::jthread(precise::loadZoneDatabase);
+    } catch (const std::system_error&) {
     }
-    if (options.fromYear == 0)
-        tonight(options.site.zone, options.fromYear, options.fromMonth, options.fromDay);
     // One pool for the sky, the search and the writing; it has fewer threads
     // than asked for when the system gives no more. By default a small run
     // (catalogues of a few hundred stars, a few nights) takes one: starting
@@ -99,6 +103,13 @@ int main(int argc, char** argv)
             threads = 1;
     }
     core::WorkerPool pool(threads);
+    const std::vector<minima::CATALOGUECUT> cuts = minima::cutCatalogues(options.catalogues, options.tables, pool);
+    if (!minima::resolveSite(options, message, folder)) {
+        std::fprintf(stderr, "minima: %s\n", message.c_str());
+        return 1;
+    }
+    if (options.fromYear == 0)
+        tonight(options.site.zone, options.fromYear, options.fromMonth, options.fromDay);
 
     const auto started = std::chrono::steady_clock::now();
     // Shown only on a terminal that can rewrite it, beside data on stdout.
@@ -120,7 +131,7 @@ int main(int argc, char** argv)
     const minima::LIMITS limits{options.settings, options.site.horizon};
     minima::RUNRESULT result;
     const bool ok = minima::searchCatalogues(options.catalogues, options.tables, sky, limits, pool, result, message,
-                                             progress, options.verbose ? minima::MOST_DROPPED_NAMED : 0);
+                                             progress, options.verbose ? minima::MOST_DROPPED_NAMED : 0, &cuts);
     if (progressShown)
         progressLine.rewriteLine(0, "");  // the line cleared for the messages after it
     for (const std::string& warning : result.warnings)

@@ -257,15 +257,37 @@ std::string droppedLine(const DROPPEDSTAR& star, const std::vector<std::string>&
            dropWords(star.reason);
 }
 
-bool searchCatalogues(const std::vector<std::string>& catalogues, const files::TableOptions& tables,
-                      const SkyTable& sky, const LIMITS& limits, core::WorkerPool& pool, RUNRESULT& result,
-                      std::string& error, const std::function<void(long)>& progress, std::size_t mostDroppedNamed)
+std::vector<CATALOGUECUT> cutCatalogues(const std::vector<std::string>& catalogues, const files::TableOptions& tables,
+                                        core::WorkerPool& pool)
 {
-    result = RUNRESULT{};
-    const CONDITIONS conditions(sky, limits);
     const files::ForEach forEach = [&](std::size_t count, const std::function<void(std::size_t)>& work) {
         pool.forEach(count, work);
     };
+    std::vector<CATALOGUECUT> cuts;
+    for (const std::string& catalogue : catalogues) {
+        std::error_code ec;
+        const std::uint64_t size = std::filesystem::file_size(catalogue, ec);
+        const std::uint64_t partBytes =
+            std::clamp<std::uint64_t>(ec ? 0 : size / (PARTS_PER_THREAD * pool.threads()), SMALLEST_PART_BYTES,
+                                      LARGEST_PART_BYTES);
+        CATALOGUECUT& cut = cuts.emplace_back();
+        cut.table = files::StarReader::readsAsTable(catalogue, tables);
+        cut.parts = cut.table ? files::tableRanges(catalogue, partBytes, forEach)
+                              : files::recordRanges(catalogue, partBytes, files::twoLineCut, forEach);
+    }
+    return cuts;
+}
+
+bool searchCatalogues(const std::vector<std::string>& catalogues, const files::TableOptions& tables,
+                      const SkyTable& sky, const LIMITS& limits, core::WorkerPool& pool, RUNRESULT& result,
+                      std::string& error, const std::function<void(long)>& progress, std::size_t mostDroppedNamed,
+                      const std::vector<CATALOGUECUT>* cuts)
+{
+    result = RUNRESULT{};
+    const CONDITIONS conditions(sky, limits);
+    const std::vector<CATALOGUECUT> cutHere = cuts ? std::vector<CATALOGUECUT>{} : cutCatalogues(catalogues, tables, pool);
+    if (!cuts)
+        cuts = &cutHere;
     // Two parts per thread done ahead of the one taken: their events wait in memory.
     const std::size_t ahead = 2 * static_cast<std::size_t>(pool.threads());
     std::vector<PARTRESULT> slots(ahead);
@@ -280,16 +302,8 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
     // The merge by a total order (time, catalogue order, kind) makes the
     // result independent of which thread finished first.
     for (std::size_t c = 0; c < catalogues.size(); ++c) {
-        std::error_code ec;
-        const std::uint64_t size = std::filesystem::file_size(catalogues[c], ec);
-        const std::uint64_t partBytes =
-            std::clamp<std::uint64_t>(ec ? 0 : size / (PARTS_PER_THREAD * pool.threads()), SMALLEST_PART_BYTES,
-                                      LARGEST_PART_BYTES);
-        const bool table = files::StarReader::readsAsTable(catalogues[c], tables);
-        result.tablesRead = result.tablesRead || table;
-        const std::vector<files::RecordRange> parts =
-            table ? files::tableRanges(catalogues[c], partBytes, forEach)
-                  : files::recordRanges(catalogues[c], partBytes, files::twoLineCut, forEach);
+        result.tablesRead = result.tablesRead || (*cuts)[c].table;
+        const std::vector<files::RecordRange>& parts = (*cuts)[c].parts;
         try {
             pool.inOrder(
                 parts.size(), ahead,

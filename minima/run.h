@@ -49,8 +49,20 @@ std::string droppedSummary(const RUNRESULT& result);
 // One left-out star: "NAME (FILE, line N): never high enough at the site".
 std::string droppedLine(const DROPPEDSTAR& star, const std::vector<std::string>& catalogues);
 
+// A catalogue cut into parts for the threads (files/record_ranges.h).
+struct CATALOGUECUT {
+    bool table = false;
+    std::vector<files::RecordRange> parts;
+};
+
+// Every catalogue cut, on the pool's threads; it needs neither the site nor
+// the sky, so it may run while they are being made ready.
+std::vector<CATALOGUECUT> cutCatalogues(const std::vector<std::string>& catalogues, const files::TableOptions& tables,
+                                        core::WorkerPool& pool);
+
 // The catalogues are of any format files::StarReader reads, tables read as
-// `tables` says. False with the reader's message (file, line, field or
+// `tables` says; cut as cuts says (cutCatalogues with this pool), or here
+// when there are none. False with the reader's message (file, line, field or
 // column) on a bad catalogue; nothing of the result is to be written then.
 // progress(starsRead) is called on the calling thread after every part of
 // a catalogue. The first mostDroppedNamed stars left out are named in
@@ -60,6 +72,7 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
                       const SkyTable& sky, const LIMITS& limits, core::WorkerPool& pool, RUNRESULT& result,
                       std::string& error,
                       const std::function<void(long)>& progress = {},
-                      std::size_t mostDroppedNamed = MOST_DROPPED_NAMED);
+                      std::size_t mostDroppedNamed = MOST_DROPPED_NAMED,
+                      const std::vector<CATALOGUECUT>* cuts = nullptr);
 
 }  // namespace minima

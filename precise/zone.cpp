@@ -51,6 +51,21 @@ bool isZoneFile(const std::string& path)
            std::memcmp(magic, "TZif", sizeof magic) == 0;
 }
 
+}  // namespace
+
+void loadZoneDatabase()
+{
+    if (tzdir())
+        return;
+    try {
+        (void)date::get_tzdb();
+    } catch (const std::exception&) {
+        // the first lookup says what is wrong
+    }
+}
+
+namespace {
+
 Zone findZone(const std::string& ianaName)
 {
     Zone zone;

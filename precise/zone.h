@@ -11,6 +11,11 @@
 namespace precise {
 
 bool zoneExists(const std::string& ianaName);
+// Reads the database's list of zones now (some 2 ms: the date library looks
+// at every file of /usr/share/zoneinfo), so that a thread can do it while
+// another gets on; the first lookup waits for it otherwise. Safe beside
+// lookups on other threads, and without effect under TZDIR.
+void loadZoneDatabase();
 // Seconds to add to UTC for the zone's local time at the instant.
 int utcOffset_s(const std::string& ianaName, JulianDate utc);
 // "2026-12-24T17:21:07+01:00": the instant rounded to the second as isoUtc does.
