@@ -94,11 +94,17 @@ bool StarReader::open(const std::filesystem::path& path, const TableOptions& opt
 bool StarReader::open(const std::filesystem::path& path, const TableOptions& options, const RecordRange& part,
                       std::string displayName)
 {
+    return openPart(path, options, part, readsAsTable(path, options), std::move(displayName));
+}
+
+bool StarReader::openPart(const std::filesystem::path& path, const TableOptions& options, const RecordRange& part,
+                          bool table, std::string displayName)
+{
     name_ = displayName.empty() ? path.string() : std::move(displayName);
     options_ = options;
     warnings_.clear();
     error_.clear();
-    table_ = readsAsTable(path, options);
+    table_ = table;
     if (!table_) {
         if (!twoLine_.open(path, part, name_)) {
             fail(twoLine_.error().message);

@@ -54,6 +54,11 @@ public:
     // of either.
     bool open(const std::filesystem::path& path, const TableOptions& options, const RecordRange& part,
               std::string displayName = {});
+    // The same with the file's format already told by readsAsTable, as for
+    // the parts of a catalogue cut once: no part reads the file's start to
+    // tell it again.
+    bool openPart(const std::filesystem::path& path, const TableOptions& options, const RecordRange& part, bool table,
+                  std::string displayName = {});
     // Whether open reads the file as a table (told by its content), to be
     // cut by tableRanges rather than recordRanges.
     static bool readsAsTable(const std::filesystem::path& path, const TableOptions& options);

@@ -143,7 +143,7 @@ void mergeRuns(std::deque<EVENTS::RUN>&& runs, EVENTS& merged, core::WorkerPool&
 }
 
 void searchPart(const std::string& path, std::size_t catalogue, const files::TableOptions& tables,
-                const files::RecordRange& range, const SkyTable& sky, const CONDITIONS& conditions,
+                const files::RecordRange& range, bool table, const SkyTable& sky, const CONDITIONS& conditions,
                 bool keepListed, std::size_t mostNamed, PARTRESULT& r)
 {
     r.found.clear();
@@ -159,7 +159,7 @@ void searchPart(const std::string& path, std::size_t catalogue, const files::Tab
     r.error.clear();
     r.warnings.clear();
     files::StarReader reader;
-    if (!reader.open(path, tables, range)) {
+    if (!reader.openPart(path, tables, range, table)) {
         r.failed = true;
         r.error = reader.error();
         return;
@@ -307,7 +307,10 @@ bool searchCatalogues(const std::vector<std::string>& catalogues, const files::T
         try {
             pool.inOrder(
                 parts.size(), ahead,
-                [&](std::size_t k) { searchPart(catalogues[c], c, tables, parts[k], sky, conditions, keepListed, mostDroppedNamed, slots[k % ahead]); },
+                [&](std::size_t k) {
+                    searchPart(catalogues[c], c, tables, parts[k], (*cuts)[c].table, sky, conditions, keepListed,
+                               mostDroppedNamed, slots[k % ahead]);
+                },
                 [&](std::size_t k) {
                     PARTRESULT& r = slots[k % ahead];
                     if (r.failed) {
