@@ -377,7 +377,6 @@ void Run::readCatalogue()
     struct PART {
         std::vector<PLANSTAR> stars;
         std::vector<std::pair<long, std::string>> periodZero;  // name line number and name of each star without a period
-        std::vector<std::size_t> periodZeroAt;                 // the number of stars before each of them
         std::string lastName;                                  // the part's last star, for the progress line
         bool failed = false;
         std::string error, warning;
@@ -401,7 +400,6 @@ void Run::readCatalogue()
             if (star.period_days == 0) {
                 // No phase without a period: the star is never listed.
                 part.periodZero.emplace_back(entry.nameLineNumber, star.name);
-                part.periodZeroAt.push_back(part.stars.size());
                 continue;
             }
             part.stars.push_back(PLANNEDSTAR(star));
@@ -415,21 +413,18 @@ void Run::readCatalogue()
     const bool warnNow = !catalogueWarned_;
     stars_.clear();
     const auto take = [&](std::size_t k) {
-        const PART& part = slots[k % slots.size()];
-        std::size_t warned = 0;
-        for (std::size_t i = 0; i <= part.stars.size(); ++i) {
-            for (; warned < part.periodZero.size() && part.periodZeroAt[warned] == i; ++warned) {
-                const auto& [line, name] = part.periodZero[warned];
-                progress_.star = name;  // shown again after a warning
-                if (warnNow) {
-                    io_.warn(files::printableAscii("zorv: " + catalogueName_ + ", line " + std::to_string(line) + ": " +
-                                                  files::quotedText(name) + " has period 0 and is not planned"));
-                    redrawProgress();
-                }
+        PART& part = slots[k % slots.size()];
+        for (const auto& [line, name] : part.periodZero) {
+            progress_.star = name;  // shown again after a warning
+            if (warnNow) {
+                io_.warn(files::printableAscii("zorv: " + catalogueName_ + ", line " + std::to_string(line) + ": " +
+                                              files::quotedText(name) + " has period 0 and is not planned"));
+                redrawProgress();
             }
-            if (i < part.stars.size() && !stars_.add(part.stars[i]))
-                throw RunStop(stars_.error());
         }
+        // The part's stars join the store as they are, without a copy.
+        if (!stars_.add(std::move(part.stars)))
+            throw RunStop(stars_.error());
         if (!part.lastName.empty())
             progress_.star = part.lastName;
         if (part.failed)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <type_traits>
 
@@ -46,6 +47,9 @@ StarStore::~StarStore()
 
 void StarStore::clear()
 {
+    runs_.clear();
+    runs_.shrink_to_fit();
+    runEnds_.clear();
     held_.clear();
     held_.shrink_to_fit();
     count_ = 0;
@@ -66,13 +70,36 @@ bool StarStore::add(const PLANSTAR& star)
 {
     if (!error_.empty())
         return false;
-    held_.push_back(star);
     ++count_;
-    if (fd_ < 0 && held_.size() * sizeof(PLANSTAR) > budget_)
-        return spill();
-    if (fd_ >= 0 && held_.size() >= WRITE_BLOCK_STARS)
-        return flush();
-    return true;
+    if (fd_ >= 0) {
+        held_.push_back(star);
+        return held_.size() < WRITE_BLOCK_STARS || flush();
+    }
+    if (runs_.empty()) {
+        runs_.emplace_back();
+        runEnds_.push_back(0);
+    }
+    runs_.back().push_back(star);
+    ++runEnds_.back();
+    return !overBudget() || spill();
+}
+
+bool StarStore::add(std::vector<PLANSTAR>&& stars)
+{
+    if (!error_.empty())
+        return false;
+    if (stars.empty())
+        return true;
+    count_ += stars.size();
+    if (fd_ >= 0) {
+        // In their order: the stars held back first.
+        const bool written = flush() && writeAll(stars);
+        std::vector<PLANSTAR>().swap(stars);
+        return written;
+    }
+    runs_.push_back(std::move(stars));
+    runEnds_.push_back(count_);
+    return !overBudget() || spill();
 }
 
 bool StarStore::spill()
@@ -80,18 +107,22 @@ bool StarStore::spill()
     fd_ = unnamedTemporaryFile();
     if (fd_ < 0)
         return fail("cannot make a temporary file for the stars", errno);
-    if (!flush())
-        return false;
+    for (std::vector<PLANSTAR>& run : runs_) {
+        if (!writeAll(run))
+            return false;
+        std::vector<PLANSTAR>().swap(run);
+    }
+    std::vector<std::vector<PLANSTAR>>().swap(runs_);
+    std::vector<std::size_t>().swap(runEnds_);
     // From now on only a block at a time is held.
-    std::vector<PLANSTAR>().swap(held_);
     held_.reserve(WRITE_BLOCK_STARS);
     return true;
 }
 
-bool StarStore::flush()
+bool StarStore::writeAll(const std::vector<PLANSTAR>& stars)
 {
-    const char* bytes = reinterpret_cast<const char*>(held_.data());
-    std::size_t left = held_.size() * sizeof(PLANSTAR);
+    const char* bytes = reinterpret_cast<const char*>(stars.data());
+    std::size_t left = stars.size() * sizeof(PLANSTAR);
     while (left > 0) {
         const ssize_t n = ::write(fd_, bytes, left);
         if (n < 0 && errno == EINTR)
@@ -101,6 +132,13 @@ bool StarStore::flush()
         bytes += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool StarStore::flush()
+{
+    if (!writeAll(held_))
+        return false;
     held_.clear();
     return true;
 }
@@ -120,8 +158,22 @@ bool StarStore::finish()
 const PLANSTAR* StarStore::stars(std::size_t first, std::size_t count, std::vector<PLANSTAR>& buffer,
                                  std::string& why) const
 {
-    if (fd_ < 0)
-        return held_.data() + first;
+    if (fd_ < 0) {
+        // The run that holds the first star; a block that reaches into the
+        // runs after it is copied out whole.
+        std::size_t run = static_cast<std::size_t>(std::upper_bound(runEnds_.begin(), runEnds_.end(), first) - runEnds_.begin());
+        std::size_t runStart = run == 0 ? 0 : runEnds_[run - 1];
+        if (first + count <= runEnds_[run])
+            return runs_[run].data() + (first - runStart);
+        buffer.resize(count);
+        for (std::size_t done = 0; done < count; ++run, runStart = runEnds_[run - 1]) {
+            const std::size_t from = first + done - runStart;
+            const std::size_t n = std::min(count - done, runs_[run].size() - from);
+            std::copy_n(runs_[run].data() + from, n, buffer.data() + done);
+            done += n;
+        }
+        return buffer.data();
+    }
     buffer.resize(count);
     char* bytes = reinterpret_cast<char*>(buffer.data());
     std::size_t left = count * sizeof(PLANSTAR);
