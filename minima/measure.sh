@@ -79,6 +79,14 @@ for bin in "${bins[@]}"; do
             echo "  reports of 1 and $cores cores: DIFFER"
         timed "zorv-a 200,000 x 30, $cores cores, over the last report, ${where%%/zorv*}" 6000000 \
             bash -c "$(declare -f zorvRun); zorvRun '$bin' '$where-$cores' $cores '$s200k' 30 over"
+        # The floor the disk sets: the same bytes, already in memory, written
+        # straight to the disk and flushed, with no search before them.
+        if [ "${where#/dev/shm}" = "$where" ]; then
+            sync
+            timed "the disk alone: the report's bytes, written and flushed" 0 \
+                dd if="$where-$cores/stars.ZRV" of="$where-dd" bs=4M oflag=direct conv=fsync status=none
+            rm -f "$where-dd"
+        fi
         rm -rf "$where-1" "$where-$cores"
     done
 done
