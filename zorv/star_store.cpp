@@ -1,9 +1,9 @@
 #include "zorv/star_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <type_traits>
 
